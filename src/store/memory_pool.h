@@ -1,0 +1,145 @@
+// The document memory pool: one movable area that holds every variable-sized content of the
+// open document (texts, style tables, picture tables and picture data), named by block numbers
+// so that the pool may close its gaps and grow while the records keep pointing at their blocks.
+//
+// Block numbers are 32-bit here: a document of 32,767 spaces with texts, styles and pictures
+// needs more than 65,535 blocks, and 16-bit numbers would silently drop contents.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace qm {
+
+// Flag bits of a block table entry. Values that occur: 0 unused, 1 allocated block, 3 free
+// span, 5 allocated and locked.
+inline constexpr uint16_t kEntryInUse = 0x1;
+inline constexpr uint16_t kEntryFreeSpan = 0x2;
+inline constexpr uint16_t kEntryLocked = 0x4;
+
+// Every pool area is the asked size plus this reserve, and grows by at least this much.
+inline constexpr uint32_t kPoolReserve = 262144;
+// The block table starts with this many entries and grows by as many at a time.
+inline constexpr uint32_t kPoolTableStep = 1024;
+
+// One block table entry as tests inspect it.
+struct PoolEntry {
+  uint32_t number = 0;  // the entry's own position in the table
+  uint32_t offset = 0;  // start of its span in the area
+  uint32_t size = 0;    // length of the span in bytes
+  uint16_t flags = 0;
+  bool operator==(const PoolEntry&) const = default;
+};
+
+class MemoryPool {
+ public:
+  using BlockNumber = uint32_t;
+
+  // Remakes the pool with an area of bytes + 262144, all of it one free span in entry 1, and a
+  // table of 1024 entries whose entry 0 is reserved so that block 0 means no block. Blocks of
+  // an earlier pool are gone. False, with the pool destroyed, when the area cannot be had.
+  bool make(uint32_t bytes);
+  // Frees the area and the table; until the next make every block operation fails or does
+  // nothing.
+  void destroy();
+
+  // A new block of exactly size bytes, its contents unspecified: the hint entry if it is a free
+  // span large enough, else the lowest-numbered free span large enough; when none is, the pool
+  // is compacted and tried again, then grown and tried again. 0 when size is 0 or no space can
+  // be found; a failed allocation may have compacted the pool, but never moves a locked block.
+  BlockNumber allocate(uint32_t size);
+  // Makes an allocated block a free span (reclaimed by compaction); a locked block is unlocked
+  // by it. Block 0, numbers outside the table, unused entries and free spans are ignored.
+  void free(BlockNumber block);
+
+  // The address of the block's first byte, valid until the block is unlocked; the block is
+  // marked locked (a flag, not a count), which keeps compaction from moving it and refuses
+  // growth. nullptr for 0, numbers outside the table, unused entries and free spans.
+  uint8_t* lock(BlockNumber block);
+  // Clears the locked flag; anything that is not an allocated block is ignored.
+  void unlock(BlockNumber block);
+
+  // Bytes of an allocated block; 0 for anything else.
+  uint32_t size(BlockNumber block) const;
+  // A read-only view of an allocated block's bytes, empty for anything else. It is not a lock:
+  // it is valid only until the next allocation or compaction.
+  std::span<const uint8_t> bytes(BlockNumber block) const;
+  // A new buffer of size + 1 bytes holding the block's bytes and a final 0 (so a text ends
+  // with a NUL); none for anything that is not an allocated block, or when memory is short.
+  std::optional<std::vector<uint8_t>> copy_out(BlockNumber block) const;
+  // A new block holding a copy of count bytes; 0 when bytes is null, count is 0 or the
+  // allocation fails. The bytes may lie in another block of this pool.
+  BlockNumber copy_in(const uint8_t* bytes, uint32_t count);
+
+  // Closes the gaps: walking the area upwards from its first free span, free spans are merged
+  // into the gap (their entries become unused) and unlocked blocks move down into it. A locked
+  // block stays where it is with the gap below it left as a free span, and the walk carries on
+  // with the next free span above it as the new gap. Gives the size of the last gap, which is
+  // the free span highest in the area afterwards; 0 when there is no free span.
+  uint32_t compact();
+
+  // Inspection. An entry outside the table reads as unused.
+  PoolEntry entry(uint32_t number) const;
+  uint32_t table_size() const { return static_cast<uint32_t>(table_.size()); }
+  uint32_t area_size() const { return static_cast<uint32_t>(area_.size()); }
+  // The entry most recently made a free span by splitting or growing; allocation looks there
+  // first. It may since have been allocated, freed again or merged away.
+  uint32_t hint() const { return hint_; }
+
+  // Test hook: making or growing the area beyond this many bytes fails, as if the memory could
+  // not be had.
+  void set_area_limit(uint64_t bytes) { area_limit_ = bytes; }
+
+ private:
+  // A complete binary tree over entry numbers that finds the lowest-numbered leaf whose value
+  // reaches a bound in logarithmic time.
+  class LeftmostTree {
+   public:
+    static constexpr uint32_t kNone = UINT32_MAX;
+    // Makes room for this many leaves, keeping their values; false, unchanged, when memory is
+    // short.
+    bool reserve(uint32_t leaves);
+    void clear();
+    void set(uint32_t leaf, uint32_t value);
+    // The lowest leaf whose value is at least least (which must be positive), or kNone.
+    uint32_t leftmost_at_least(uint32_t least) const;
+
+   private:
+    uint32_t capacity_ = 0;         // leaves, a power of two
+    std::vector<uint32_t> nodes_;   // node 1 is the root, leaf n is node capacity_ + n
+  };
+
+  struct Slot {
+    uint32_t offset = 0;
+    uint32_t size = 0;
+    uint16_t flags = 0;
+    uint32_t previous = 0;  // neighbours in address order; 0 = none (entry 0 is never linked)
+    uint32_t next = 0;
+  };
+
+  BlockNumber allocate(uint32_t size, bool may_compact, bool may_grow);
+  bool grow(uint32_t size);
+  uint32_t fresh_entry();
+  bool add_table_entries();
+  bool is_block(BlockNumber block) const;
+  void set_flags(uint32_t number, uint16_t flags);
+  void set_size(uint32_t number, uint32_t size);
+  void link_after(uint32_t number, uint32_t after);
+  void unlink(uint32_t number);
+  void move_below(uint32_t block, uint32_t gap);
+
+  std::vector<uint8_t> area_;
+  std::vector<Slot> table_;
+  uint32_t hint_ = 0;
+  uint32_t first_ = 0;  // lowest entry in address order
+  uint32_t last_ = 0;   // highest entry in address order
+  uint32_t locked_count_ = 0;
+  uint64_t area_limit_ = UINT64_MAX;
+  LeftmostTree free_spans_;  // leaf n: the size of entry n when it is a free span, else 0
+  LeftmostTree unused_;      // leaf n: 1 when entry n is unused, else 0
+};
+
+}  // namespace qm
