@@ -5,7 +5,7 @@
 set -euo pipefail
 
 QM_PACKAGES=(build-essential cmake ninja-build googletest libgtest-dev libgmock-dev
-             libbenchmark-dev clang libclang-rt-dev)
+             libbenchmark-dev clang libclang-rt-dev libcli11-dev nlohmann-json3-dev hyperfine)
 
 qm_install_packages() {
   local missing=()

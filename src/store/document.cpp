@@ -2,7 +2,7 @@
 
 namespace qm {
 
-Document::Document(Services& services, const Preferences& preferences)
+Document::Document(Services& services, Preferences& preferences)
     : context(services),
       preferences(preferences),
       spaces(context),

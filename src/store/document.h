@@ -32,7 +32,9 @@ inline constexpr uint32_t kDocumentPoolBytes = 32768;
 
 class Document {
  public:
-  Document(Services& services, const Preferences& preferences);
+  // The document keeps a reference to the preferences, which outlive it and which loading
+  // reads again.
+  Document(Services& services, Preferences& preferences);
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
 
@@ -51,7 +53,7 @@ class Document {
   uint32_t now() { return context.services.now(); }
 
   StoreContext context;
-  const Preferences& preferences;
+  Preferences& preferences;
   MemoryPool pool;
   SpaceStore spaces;
   LinkTable links;
@@ -59,6 +61,7 @@ class Document {
   DocumentHeader header = DocumentHeader::new_document();
   DocumentOptions options;
   ExportOptions html_export = ExportOptions::html_defaults();
+  ExportOptions text_export = ExportOptions::text_defaults();
   std::optional<StoredLink> tunnel;
   std::string path;  // the document file, empty for a new document
 };

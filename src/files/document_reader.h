@@ -1,0 +1,61 @@
+// Loading a document file into the store, and the new document a failed load falls back to.
+//
+// The load is a fixed sequence of steps (header, memory, spaces, texts, links, keywords,
+// structure, windows), each reading one section through a bounds-checked reader over the
+// file's bytes. Invariants the load keeps whatever the bytes say:
+//  - nothing is read outside the file, and nothing is allocated that the file cannot fill
+//    (a count in the header is believed only as far as the section holds whole records);
+//  - only the header and memory checks abandon the file; every later failure is reported and
+//    the load goes on with what was read;
+//  - the tree it builds has no cycle and gives no space two parents, so every walk ends.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "files/document_records.h"
+#include "store/document.h"
+
+namespace qm {
+
+// A window the desktop program reopens after a load.
+struct WindowToOpen {
+  WindowRecord record;
+  int16_t space_index = -1;  // the space it shows (text window) or its top space (view)
+  Rect16 rect;               // left, top, left + width, top + height
+};
+
+struct LoadResult {
+  bool loaded = false;  // false: the file was abandoned (or not opened) and a new document made
+  // The windows, in the order to open them: from the last record of the file to the first.
+  std::vector<WindowToOpen> windows;
+  int active = -1;  // index into windows of the window to activate at the end, or -1
+  std::optional<uint32_t> file_time;  // the document file's modification time
+};
+
+struct LoadSettings {
+  std::string preferences_path = "qmw.ini";
+};
+
+// The open command after its dialog: closes the current document, makes the pool again,
+// reads the preferences again, reads the options file beside the chosen file (its extension
+// made ".sni"), opens the document (extension ".qmw") and loads it. When the file cannot be
+// opened or is abandoned, a new document is made.
+LoadResult open_document(Document& document, const std::string& chosen_path, const LoadSettings& settings = {});
+
+// The load itself over a file's bytes, into a cleared document whose options are read.
+// document.path names the file in messages.
+LoadResult load_document_bytes(Document& document, std::span<const uint8_t> bytes);
+
+// A new untitled document: the current one closed, header and options to their defaults,
+// the root "Untitled" alone. (The desktop opens its map view.)
+void new_document(Document& document);
+
+// The document path and options path made from a chosen file: its extension replaced by
+// ".qmw" and ".sni" (one is added when the name has none).
+std::string document_path_for(const std::string& chosen_path);
+
+}  // namespace qm
