@@ -39,8 +39,9 @@ SaveResult save_document(Document& document, const std::string& path, const std:
 
 // The bytes of the document file, as save_document writes them; nothing (reported) when a
 // link does not read correctly and damaged links are not left out. left_out receives the
-// number of links left out. The header's section fields are updated to describe the bytes.
+// number of links left out, header_out the header written. The document is not changed.
 std::optional<std::vector<uint8_t>> document_file_bytes(Document& document, const std::vector<WindowRecord>& windows,
-                                                        bool leave_out_damaged_links, int* left_out = nullptr);
+                                                        bool leave_out_damaged_links, int* left_out = nullptr,
+                                                        DocumentHeader* header_out = nullptr);
 
 }  // namespace qm

@@ -402,6 +402,35 @@ void SpaceStore::unlink(int16_t index) {
   changed();
 }
 
+bool SpaceStore::make_own_parent(int16_t index) {
+  if (!valid(index) || nodes_[index].parent != -1) return false;
+  nodes_[index].parent = index;
+  tree_changed();
+  changed();
+  return true;
+}
+
+bool SpaceStore::attach_loaded_child(int16_t parent, int16_t child) {
+  if (!valid(parent) || !valid(child) || parent == child || nodes_[child].parent != -1) return false;
+  ensure_mirrors();
+  TreeNode& p = nodes_[parent];
+  TreeNode& c = nodes_[child];
+  const int16_t last = last_child_[parent];
+  c.parent = parent;
+  c.next_sibling = -1;
+  previous_[child] = last;
+  if (valid(last)) {
+    nodes_[last].next_sibling = child;
+  } else {
+    p.first_child = child;
+  }
+  last_child_[parent] = child;
+  ++p.child_count;
+  tree_changed();
+  changed();
+  return true;
+}
+
 bool SpaceStore::is_within(int16_t index, int16_t ancestor) const {
   if (!valid(index) || !valid(ancestor)) return false;
   int16_t at = index;

@@ -187,6 +187,12 @@ class SpaceStore {
   void append_last_child(int16_t parent, int16_t index);
   // Takes a node out of its parent's child list; its own parent and next sibling fields stay.
   void unlink(int16_t index);
+  // While loading the structure: the root's record makes a space its own parent when it has
+  // no parent yet; a child's record appends the child after the parent's last child, without
+  // placing it on the map. False (nothing changed) when the child already has a parent.
+  bool make_own_parent(int16_t index);
+  bool attach_loaded_child(int16_t parent, int16_t child);
+
   // True when ancestor is index itself or one of its ancestors (walk bounded by the count).
   bool is_within(int16_t index, int16_t ancestor) const;
   // The children of a parent in order.

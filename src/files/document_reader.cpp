@@ -1,0 +1,381 @@
+#include "files/document_reader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <numeric>
+
+#include "files/bytes.h"
+#include "files/options_file.h"
+#include "store/text_storage.h"
+
+namespace qm {
+
+namespace {
+
+std::string format_count(const char* pattern, long value) {
+  char text[160];
+  std::snprintf(text, sizeof text, pattern, value);
+  return text;
+}
+
+// A section of the file: [offset, offset + size) cut to the bytes that are there.
+std::span<const uint8_t> section(std::span<const uint8_t> bytes, uint64_t offset, uint64_t size) {
+  if (offset >= bytes.size()) return {};
+  const uint64_t available = bytes.size() - offset;
+  return bytes.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(std::min(size, available)));
+}
+
+// Bytes [start, start + length) of the file when all of them are there.
+std::optional<std::span<const uint8_t>> piece(std::span<const uint8_t> bytes, uint64_t start, int64_t length) {
+  if (length <= 0) return std::nullopt;
+  uint64_t end = 0;
+  if (!checked_add(start, static_cast<uint64_t>(length), bytes.size(), end)) return std::nullopt;
+  return bytes.subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+}
+
+// Meter steps advance at every index i with i mod 10 = 1.
+void advance_meter(Services& services, int i) {
+  if (i % 10 == 1) services.placard_position(i);
+}
+
+class Loader {
+ public:
+  Loader(Document& document, std::span<const uint8_t> bytes)
+      : document_(document), services_(document.services()), bytes_(bytes) {}
+
+  LoadResult run();
+
+ private:
+  bool header_is_a_document();
+  void read_spaces();
+  void read_texts();
+  void read_links();
+  void read_keywords();
+  void read_structure();
+  void read_windows(LoadResult& result);
+  LoadResult failure_ending(const std::string& message);
+
+  Document& document_;
+  Services& services_;
+  std::span<const uint8_t> bytes_;
+  DocumentHeader header_;
+};
+
+bool Loader::header_is_a_document() {
+  if (bytes_.size() < kHeaderSize) return false;
+  header_ = decode_header(bytes_.data());
+  return header_.version >= 35 && header_.version <= 256 && header_.space_count >= 0 && header_.link_count >= 0 &&
+         header_.keyword_count >= 0 &&
+         uint64_t{header_.text_offset} + header_.text_size == uint64_t{header_.spaces_offset};
+}
+
+LoadResult Loader::failure_ending(const std::string& message) {
+  services_.alert("Loading", message);
+  services_.placard_close();
+  new_document(document_);
+  return {};
+}
+
+void Loader::read_spaces() {
+  const int claimed = header_.space_count;
+  services_.placard_step(format_count("Reading %d spaces", claimed));
+  services_.placard_range(claimed);
+  std::span<const uint8_t> records = section(bytes_, header_.spaces_offset, header_.spaces_size);
+  const int present = static_cast<int>(std::min<std::size_t>(claimed, records.size() / kSpaceRecordSize));
+  const bool enlarge = services_.shift_key_down();
+  SpaceStore& spaces = document_.spaces;
+  spaces.begin_bulk_add();
+  for (int i = 0; i < present; ++i) {
+    WritingSpace record = decode_space(records.data() + static_cast<std::size_t>(i) * kSpaceRecordSize);
+    if (enlarge) {
+      record.window_rect.left = static_cast<int16_t>(record.window_rect.left - 24);
+      record.window_rect.top = static_cast<int16_t>(record.window_rect.top - 36);
+      record.window_rect.right = static_cast<int16_t>(record.window_rect.right + 24);
+      record.window_rect.bottom = static_cast<int16_t>(record.window_rect.bottom + 36);
+    }
+    // The node of a loaded space: outside the tree until the structure links it.
+    TreeNode node;
+    node.index = static_cast<int16_t>(i);
+    node.view_mark = 0;
+    node.outline_state = 0;
+    if (spaces.add_space(node, record) < 0) {
+      services_.alert("Reading writing spaces", "Out of memory (1).");
+      break;
+    }
+    advance_meter(services_, i);
+  }
+  spaces.end_bulk_add();
+  if (spaces.count() < claimed) {
+    services_.alert("Reading writing spaces",
+                    format_count("Only %d", spaces.count()) + format_count(" of the %d writing spaces could be read. The file may be damaged.", claimed));
+  }
+}
+
+void Loader::read_texts() {
+  services_.placard_step("Reserving memory...");
+  services_.placard_step("Reading text");
+  SpaceStore& spaces = document_.spaces;
+  MemoryPool& pool = document_.pool;
+  services_.placard_range(spaces.count());
+  int damaged = 0;
+  const uint64_t base = header_.text_offset;
+  // Reads one of a space's strings into a new block; 0 when it is absent, lies outside the
+  // file or cannot be had.
+  auto read_block = [&](uint32_t offset, int32_t& length) -> uint32_t {
+    if (length <= 0) {
+      length = 0;
+      return 0;
+    }
+    std::optional<std::span<const uint8_t>> bytes = piece(bytes_, base + offset, length);
+    uint32_t block = bytes ? pool.copy_in(bytes->data(), static_cast<uint32_t>(bytes->size())) : 0;
+    if (block == 0) {
+      ++damaged;
+      length = 0;
+    }
+    return block;
+  };
+  for (int16_t i = 0; i < spaces.count(); ++i) {
+    WritingSpace record = spaces.record_at(i);
+    record.text = read_block(record.text, record.text_length);
+    if (record.text != 0) {
+      record.styles = read_block(record.styles, record.styles_length);
+    } else {
+      record.styles = 0;
+      record.styles_length = 0;
+    }
+    record.picture_table = read_block(record.picture_table, record.picture_table_length);
+    if (record.picture_data_length > 0) {
+      record.picture_data = read_block(record.picture_data, record.picture_data_length);
+      std::span<const uint8_t> data = pool.bytes(record.picture_data);
+      if (record.picture_data != 0 && (data.size() < 2 || data[0] != 'B' || data[1] != 'M')) {
+        pool.free(record.picture_data);
+        record.picture_data = 0;
+        record.picture_data_length = 0;
+      }
+    } else {
+      record.picture_data = 0;
+      record.picture_data_length = 0;
+    }
+    spaces.put_space(i, record);
+    check_style_table(pool, record, spaces.title_of(i), document_.options.fonts, document_.options.text_font_face,
+                      services_);
+    if (record.picture_table_length > 0 && record.picture_data == 0) {
+      rebuild_picture_data(pool, spaces, i, document_.options.pictures, document_.options.graphics);
+    }
+    advance_meter(services_, i);
+  }
+  if (damaged > 0) {
+    services_.alert("Loading",
+                    format_count("%d texts, style tables or pictures lie outside the file and could not be read. "
+                                 "The file may be damaged.",
+                                 damaged));
+  }
+}
+
+void Loader::read_links() {
+  LinkTable& links = document_.links;
+  links.clear();
+  if (header_.links_size == 0 || header_.link_count == 0) return;
+  std::span<const uint8_t> block = section(bytes_, header_.links_offset, header_.links_size);
+  // The scan: each entry's path name and guard field lengths, raised to odd, must be at most
+  // 64 and 196. An entry that runs past the section ends the scan: what came before is kept.
+  std::size_t at = 0;
+  int seen = 0;
+  bool valid = true;
+  while (at < block.size() && seen < header_.link_count) {
+    const std::size_t name = block[at] | 1u;
+    if (name > 64) {
+      valid = false;
+      break;
+    }
+    const std::size_t guard_at = at + name + 1 + kLinkRecordSize;
+    if (guard_at >= block.size()) break;
+    const std::size_t guard = block[guard_at] | 1u;
+    if (guard > 196) {
+      valid = false;
+      break;
+    }
+    if (guard_at + guard + 1 > block.size()) break;
+    at = guard_at + guard + 1;
+    ++seen;
+  }
+  if (!valid) {
+    services_.alert("Links", "Quillmarch was unable to read some links. The file may be damaged.");
+    return;
+  }
+  services_.placard_step(format_count("Reading %d links", header_.link_count));
+  services_.placard_range(header_.link_count);
+  const int16_t kept = links.adopt(std::vector<uint8_t>(block.begin(), block.begin() + at), static_cast<int16_t>(seen));
+  for (int i = 1; i < kept; i += 10) services_.placard_position(i);
+  if (kept < header_.link_count) {
+    services_.alert("Links", format_count("Only %d", kept) +
+                                 format_count(" of the %d links could be read. The file may be damaged.", header_.link_count));
+  }
+}
+
+void Loader::read_keywords() {
+  KeywordTable& keywords = document_.keywords;
+  keywords.clear();
+  const int claimed = header_.keyword_count;
+  services_.placard_step(format_count("Reading %d attributes", claimed));
+  services_.placard_range(claimed);
+  if (claimed == 0) return;
+  std::span<const uint8_t> records = section(bytes_, header_.keywords_offset, header_.keywords_size);
+  const int16_t kept = keywords.adopt(records, static_cast<int16_t>(claimed));
+  for (int i = 1; i < kept; i += 10) services_.placard_position(i);
+  if (kept < claimed) {
+    services_.alert("Reading keywords", format_count("Only %d", kept) +
+                                            format_count(" of the %d keywords could be read. The file may be damaged.", claimed));
+  }
+}
+
+void Loader::read_structure() {
+  SpaceStore& spaces = document_.spaces;
+  const int16_t count = spaces.count();
+  services_.placard_step("Assembling structure");
+  services_.placard_range(count);
+  std::span<const uint8_t> records = section(bytes_, header_.structure_offset, header_.structure_size);
+  // Each space's tree in the making, to refuse a record that would close a cycle.
+  std::vector<int16_t> set(count);
+  std::iota(set.begin(), set.end(), int16_t{0});
+  auto find = [&set](int16_t x) {
+    while (set[x] != x) {
+      set[x] = set[set[x]];
+      x = set[x];
+    }
+    return x;
+  };
+  bool damaged = false;
+  for (int16_t i = 0; i < count; ++i) {
+    advance_meter(services_, i);
+    const std::size_t at = static_cast<std::size_t>(i) * kStructureRecordSize;
+    if (at + kStructureRecordSize > records.size()) {
+      damaged = true;
+      continue;
+    }
+    StructureRecord record = decode_structure(records.data() + at);
+    const int16_t parent = spaces.index_of(record.parent);
+    const int16_t child = spaces.index_of(record.child);
+    if (parent < 0 || child < 0) continue;
+    if (parent == child) {
+      spaces.make_own_parent(child);
+      continue;
+    }
+    // A second parent, or a child that is already an ancestor of its parent: damage.
+    if (spaces.node_at(child).parent != -1 || find(parent) == find(child)) {
+      damaged = true;
+      continue;
+    }
+    spaces.attach_loaded_child(parent, child);
+    set[find(child)] = find(parent);
+  }
+  if (damaged) services_.alert("Open", "Quillmarch was unable to read part of the structure");
+}
+
+void Loader::read_windows(LoadResult& result) {
+  if (header_.windows_size < kWindowRecordSize) return;
+  std::span<const uint8_t> records = section(bytes_, header_.windows_offset, header_.windows_size);
+  const std::size_t n = records.size() / kWindowRecordSize;
+  const std::size_t claimed = header_.windows_size / kWindowRecordSize;
+  services_.placard_step(claimed == 1 ? std::string("Reading 1 window") : format_count("Reading %d windows", static_cast<long>(claimed)));
+  services_.placard_range(static_cast<int>(claimed));
+  SpaceStore& spaces = document_.spaces;
+  for (std::size_t k = n; k-- > 0;) {
+    WindowRecord record = decode_window(records.data() + k * kWindowRecordSize);
+    const int16_t index = spaces.index_of(record.space());
+    if (index < 0) continue;
+    WindowToOpen window;
+    window.record = record;
+    window.space_index = index;
+    window.rect = {record.left, record.top, static_cast<int16_t>(record.left + record.width),
+                   static_cast<int16_t>(record.top + record.height)};
+    if (record.is_text_window()) {
+      WritingSpace space = spaces.record_at(index);
+      space.window_rect = window.rect;
+      spaces.put_space(index, space);
+    }
+    if (record.is_active()) result.active = static_cast<int>(result.windows.size());
+    result.windows.push_back(window);
+  }
+}
+
+LoadResult Loader::run() {
+  services_.placard_show("Loading " + document_.options.title);
+  if (!header_is_a_document()) {
+    return failure_ending("The file <" + document_.path + "> does not seem to be a Quillmarch document.");
+  }
+  const uint32_t whole = static_cast<uint32_t>(std::min<std::size_t>(bytes_.size(), UINT32_MAX - kPoolReserve * 2));
+  MemoryPool::BlockNumber probe = document_.pool.allocate(whole);
+  if (probe == 0) return failure_ending("There is not enough memory right now to load this file.");
+  document_.pool.free(probe);
+
+  document_.spaces.clear();
+  document_.links.clear();
+  document_.keywords.clear();
+  document_.tunnel.reset();
+  document_.spaces.set_document_title(document_.options.title);
+  // A text section placed over the header, or beyond the file, would make the next save
+  // overwrite the texts with the header or write a file of that size: it goes back to 200.
+  if (header_.text_offset < kHeaderSize || header_.text_offset > bytes_.size()) header_.text_offset = 200;
+  document_.header = header_;
+
+  read_spaces();
+  read_texts();
+  read_links();
+  read_keywords();
+  read_structure();
+  LoadResult result;
+  result.loaded = true;
+  read_windows(result);
+  services_.placard_close();
+  document_.context.notifier.clear_changed();
+  return result;
+}
+
+}  // namespace
+
+std::string document_path_for(const std::string& chosen_path) {
+  const std::size_t slash = chosen_path.find_last_of('/');
+  const std::size_t dot = chosen_path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return chosen_path + ".qmw";
+  return chosen_path.substr(0, dot) + ".qmw";
+}
+
+LoadResult load_document_bytes(Document& document, std::span<const uint8_t> bytes) {
+  return Loader(document, bytes).run();
+}
+
+void new_document(Document& document) { document.make_new(); }
+
+LoadResult open_document(Document& document, const std::string& chosen_path, const LoadSettings& settings) {
+  Services& services = document.services();
+  document.clear();
+  document.pool.destroy();
+  if (!document.pool.make(kDocumentPoolBytes)) {
+    services.alert("open", "not enough memory");
+    new_document(document);
+    return {};
+  }
+  read_preferences(settings.preferences_path, document.options, document.preferences, document.html_export,
+                   document.text_export);
+  const std::string path = document_path_for(chosen_path);
+  read_options(options_path_for(chosen_path), document.options, document.preferences, document.html_export,
+               services.installed_font_families());
+
+  std::ifstream file(path, std::ios::binary);
+  std::vector<uint8_t> bytes;
+  if (file.is_open()) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  if (!file.is_open() || file.bad()) {
+    services.alert("Open file", "Quillmarch was unable to open \"" + path + "\".");
+    new_document(document);
+    return {};
+  }
+  document.path = path;
+  LoadResult result = load_document_bytes(document, bytes);
+  if (result.loaded) result.file_time = services.file_modified_time(path);
+  return result;
+}
+
+}  // namespace qm
