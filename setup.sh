@@ -5,7 +5,8 @@
 set -euo pipefail
 
 QM_PACKAGES=(build-essential cmake ninja-build googletest libgtest-dev libgmock-dev
-             libbenchmark-dev clang libclang-rt-dev libcli11-dev nlohmann-json3-dev hyperfine)
+             libbenchmark-dev clang libclang-rt-dev libcli11-dev nlohmann-json3-dev hyperfine
+             libgif-dev libjpeg62-turbo-dev tidy python3)
 
 qm_install_packages() {
   local missing=()
