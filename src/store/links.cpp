@@ -124,10 +124,11 @@ void LinkRecord::encode(uint8_t* out) const {
   store_s16_be(out + 40, arrival);
   store_s16_be(out + 42, reserved42);
   store_u32_be(out + 44, reserved44);
-  store_s16_be(out + 48, hot.left);
-  store_s16_be(out + 50, hot.top);
-  store_s16_be(out + 52, hot.right);
-  store_s16_be(out + 54, hot.bottom);
+  // A file rectangle: top, left, bottom, right.
+  store_s16_be(out + 48, hot.top);
+  store_s16_be(out + 50, hot.left);
+  store_s16_be(out + 52, hot.bottom);
+  store_s16_be(out + 54, hot.right);
   std::memcpy(out + 56, reserved56.data(), reserved56.size());
 }
 
@@ -144,7 +145,7 @@ LinkRecord LinkRecord::decode(const uint8_t* in) {
   r.arrival = load_s16_be(in + 40);
   r.reserved42 = load_s16_be(in + 42);
   r.reserved44 = load_u32_be(in + 44);
-  r.hot = {load_s16_be(in + 48), load_s16_be(in + 50), load_s16_be(in + 52), load_s16_be(in + 54)};
+  r.hot = {load_s16_be(in + 50), load_s16_be(in + 48), load_s16_be(in + 54), load_s16_be(in + 52)};
   std::memcpy(r.reserved56.data(), in + 56, r.reserved56.size());
   return r;
 }

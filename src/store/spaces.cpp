@@ -284,6 +284,10 @@ int16_t SpaceStore::last_child(int16_t parent) const {
   return last_child_[parent];
 }
 
+// Map arithmetic is 32-bit and wraps, as the format's positions always have: a flat root of
+// more than 13,107 children passes the largest 16.16 position.
+static int32_t wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))); }
+
 void SpaceStore::place(int16_t index) {
   const int16_t before = previous_[index];
   const int16_t after = nodes_[index].next_sibling;
@@ -294,10 +298,10 @@ void SpaceStore::place(int16_t index) {
     record.map_x = 0;
     record.map_y = 0;
   } else if (!has_before || (has_after && records_[before].map_x >= records_[after].map_x)) {
-    record.map_x = records_[after].map_x - kMapSpacing;
+    record.map_x = wrap32(int64_t{records_[after].map_x} - kMapSpacing);
     record.map_y = records_[after].map_y;
   } else if (!has_after) {
-    record.map_x = records_[before].map_x + kMapSpacing;
+    record.map_x = wrap32(int64_t{records_[before].map_x} + kMapSpacing);
     record.map_y = records_[before].map_y;
   } else {
     const int64_t sum = int64_t{records_[before].map_x} + records_[after].map_x;

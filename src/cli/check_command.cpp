@@ -1,0 +1,16 @@
+// qmw check: a document loads as the desktop would load it, and every alert it would show is
+// printed, so that scripts can tell a sound file (0) from a damaged one (1) and from a file
+// that is no document at all (2).
+#include "cli/command_session.h"
+#include "cli/commands.h"
+
+namespace qm {
+
+int run_check(const std::string& file) {
+  CommandSession session(stdout);
+  const LoadResult result = session.open(file);
+  if (!result.loaded) return kExitFailure;
+  return session.services.alerts.empty() ? kExitDone : kExitAlerts;
+}
+
+}  // namespace qm

@@ -1,0 +1,20 @@
+// Text for the terminal: strings of a document are in the stored character set, shown through
+// the display set (Windows code page 1252) and written as UTF-8. The five codes the code page
+// leaves undefined become the control characters of the same number, so every byte has a
+// character and the output is always valid UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+// Display-set bytes as UTF-8.
+std::string windows_1252_to_utf8(std::string_view display);
+// Stored-set bytes, translated to the display set, as UTF-8.
+std::string stored_to_utf8(std::span<const uint8_t> stored);
+std::string stored_to_utf8(std::string_view stored);
+
+}  // namespace qm
