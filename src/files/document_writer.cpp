@@ -1,14 +1,10 @@
 #include "files/document_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <filesystem>
 
 #include "files/bytes.h"
+#include "files/file_replacement.h"
 #include "files/options_file.h"
 #include "store/text_storage.h"
 
@@ -135,58 +131,6 @@ std::vector<uint8_t> structure_section(Document& document) {
   return out;
 }
 
-// Writes bytes to a new file beside the target and renames it over the target. False with
-// the message of the step that failed; no working file outlives a failure.
-bool replace_file(const std::string& target, const std::vector<uint8_t>& bytes, Services& services) {
-  namespace fs = std::filesystem;
-  fs::path directory = fs::path(target).parent_path();
-  if (directory.empty()) directory = ".";
-  std::string working = (directory / "QMWXXXXXX").string();
-  const int fd = ::mkstemp(working.data());
-  if (fd < 0) {
-    services.alert("Save", "Quillmarch was unable to create a working file.");
-    return false;
-  }
-  // The new file keeps the permissions of the one it replaces, or the usual ones of a new file.
-  struct stat existing {};
-  if (::stat(target.c_str(), &existing) == 0) {
-    ::fchmod(fd, existing.st_mode & 07777);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
-  std::size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (!ok) {
-    ::unlink(working.c_str());
-    services.alert("Save", kCouldNotSave);
-    return false;
-  }
-  if (::rename(working.c_str(), target.c_str()) != 0) {
-    ::unlink(working.c_str());
-    services.alert("Save", "Quillmarch was unable to create the file.");
-    return false;
-  }
-  const int directory_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-  if (directory_fd >= 0) {
-    ::fsync(directory_fd);
-    ::close(directory_fd);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<std::vector<uint8_t>> document_file_bytes(Document& document, const std::vector<WindowRecord>& windows,
@@ -295,9 +239,18 @@ SaveResult save_document(Document& document, const std::string& path, const std:
   std::optional<std::vector<uint8_t>> bytes =
       document_file_bytes(document, windows, settings.leave_out_damaged_links, &left_out, &header);
   if (!bytes) return SaveResult::DamagedLinks;
-  const bool written = replace_file(target, *bytes, services);
+  const FileReplacement written = replace_file(target, *bytes, "QMW");
   services.placard_close();
-  if (!written) return SaveResult::Failed;
+  switch (written) {
+    case FileReplacement::Done: break;
+    case FileReplacement::NoWorkingFile:
+      services.alert("Save", "Quillmarch was unable to create a working file.");
+      return SaveResult::Failed;
+    case FileReplacement::WriteFailed: services.alert("Save", kCouldNotSave); return SaveResult::Failed;
+    case FileReplacement::RenameFailed:
+      services.alert("Save", "Quillmarch was unable to create the file.");
+      return SaveResult::Failed;
+  }
   if (left_out > 0) {
     services.alert("Save", left_out == 1 ? std::string("1 damaged link could not be read and was left out of the saved file.")
                                          : std::to_string(left_out) +

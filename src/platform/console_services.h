@@ -12,9 +12,6 @@
 
 namespace qm {
 
-// Seconds from 1904-01-01 to 1970-01-01.
-inline constexpr uint32_t kSecondsFrom1904To1970 = 2082844800u;
-
 struct ConsoleAlert {
   AlertLevel level;
   std::string title;

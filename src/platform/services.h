@@ -14,6 +14,9 @@ namespace qm {
 
 enum class AlertLevel { Alert, Advice, Warning, Note };
 
+// Seconds from 1904-01-01, where timestamps count from, to 1970-01-01.
+inline constexpr uint32_t kSecondsFrom1904To1970 = 2082844800u;
+
 // The caption of a level's alert dialog: "Alert", "Advice", "Warning", "Note!".
 std::string_view alert_caption(AlertLevel level);
 

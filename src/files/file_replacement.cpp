@@ -1,0 +1,56 @@
+#include "files/file_replacement.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace qm {
+
+FileReplacement replace_file(const std::string& target, std::span<const uint8_t> bytes, std::string_view prefix) {
+  namespace fs = std::filesystem;
+  fs::path directory = fs::path(target).parent_path();
+  if (directory.empty()) directory = ".";
+  std::string working = (directory / (std::string(prefix) + "XXXXXX")).string();
+  const int fd = ::mkstemp(working.data());
+  if (fd < 0) return FileReplacement::NoWorkingFile;
+  struct stat existing {};
+  if (::stat(target.c_str(), &existing) == 0) {
+    ::fchmod(fd, existing.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
+  std::size_t done = 0;
+  bool ok = true;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (!ok) {
+    ::unlink(working.c_str());
+    return FileReplacement::WriteFailed;
+  }
+  if (::rename(working.c_str(), target.c_str()) != 0) {
+    ::unlink(working.c_str());
+    return FileReplacement::RenameFailed;
+  }
+  const int directory_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+  if (directory_fd >= 0) {
+    ::fsync(directory_fd);
+    ::close(directory_fd);
+  }
+  return FileReplacement::Done;
+}
+
+}  // namespace qm
