@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <numeric>
 
 #include "files/bytes.h"
+#include "files/file_replacement.h"
 #include "files/options_file.h"
 #include "store/text_storage.h"
 
@@ -364,16 +363,14 @@ LoadResult open_document(Document& document, const std::string& chosen_path, con
   read_options(options_path_for(chosen_path), document.options, document.preferences, document.html_export,
                services.installed_font_families());
 
-  std::ifstream file(path, std::ios::binary);
-  std::vector<uint8_t> bytes;
-  if (file.is_open()) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (!file.is_open() || file.bad()) {
+  std::optional<std::vector<uint8_t>> bytes = read_whole_file(path);
+  if (!bytes) {
     services.alert("Open file", "Quillmarch was unable to open \"" + path + "\".");
     new_document(document);
     return {};
   }
   document.path = path;
-  LoadResult result = load_document_bytes(document, bytes);
+  LoadResult result = load_document_bytes(document, *bytes);
   if (result.loaded) result.file_time = services.file_modified_time(path);
   return result;
 }
