@@ -15,6 +15,8 @@
 // (I2) and so needs no sorting.
 #include "store/memory_pool.h"
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <bit>
 #include <cassert>
@@ -72,13 +74,29 @@ uint32_t MemoryPool::LeftmostTree::leftmost_at_least(uint32_t least) const {
   return node - capacity_;
 }
 
+bool PoolArea::resize(std::size_t size) {
+  if (size == 0) {
+    release();
+    return true;
+  }
+  void* moved = std::realloc(bytes_, size);
+  if (moved == nullptr) return false;
+  bytes_ = static_cast<uint8_t*>(moved);
+  size_ = size;
+  return true;
+}
+
+void PoolArea::release() {
+  std::free(bytes_);
+  bytes_ = nullptr;
+  size_ = 0;
+}
+
 bool MemoryPool::make(uint32_t bytes) {
   destroy();
   const uint64_t area = static_cast<uint64_t>(bytes) + kPoolReserve;
   if (area > UINT32_MAX || area > area_limit_) return false;
-  try {
-    area_.assign(static_cast<std::size_t>(area), 0);
-  } catch (const std::bad_alloc&) {
+  if (!area_.resize(static_cast<std::size_t>(area))) {
     destroy();
     return false;
   }
@@ -97,7 +115,7 @@ bool MemoryPool::make(uint32_t bytes) {
 }
 
 void MemoryPool::destroy() {
-  std::vector<uint8_t>().swap(area_);
+  area_.release();
   std::vector<Slot>().swap(table_);
   free_spans_.clear();
   unused_.clear();
@@ -144,11 +162,7 @@ bool MemoryPool::grow(uint32_t size) {
   const uint64_t old_size = area_.size();
   const uint64_t new_size = old_size + added;
   if (new_size > UINT32_MAX || new_size > area_limit_) return false;
-  try {
-    area_.resize(static_cast<std::size_t>(new_size), 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  if (!area_.resize(static_cast<std::size_t>(new_size))) return false;
   const uint32_t span = fresh_entry();
   if (span == 0) {
     area_.resize(static_cast<std::size_t>(old_size));

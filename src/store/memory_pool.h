@@ -34,6 +34,29 @@ struct PoolEntry {
   bool operator==(const PoolEntry&) const = default;
 };
 
+// The pool's bytes: one area grown in place where the system can, never filled with zeros
+// (a new block's contents are unspecified), so that reserving room for a large document
+// costs no more than the pages it comes to use.
+class PoolArea {
+ public:
+  PoolArea() = default;
+  PoolArea(const PoolArea&) = delete;
+  PoolArea& operator=(const PoolArea&) = delete;
+  ~PoolArea() { release(); }
+
+  // False, with the area as it was, when the memory cannot be had.
+  bool resize(std::size_t size);
+  void release();
+  uint8_t* data() { return bytes_; }
+  const uint8_t* data() const { return bytes_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+ private:
+  uint8_t* bytes_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 class MemoryPool {
  public:
   using BlockNumber = uint32_t;
@@ -131,7 +154,7 @@ class MemoryPool {
   void unlink(uint32_t number);
   void move_below(uint32_t block, uint32_t gap);
 
-  std::vector<uint8_t> area_;
+  PoolArea area_;
   std::vector<Slot> table_;
   uint32_t hint_ = 0;
   uint32_t first_ = 0;  // lowest entry in address order
