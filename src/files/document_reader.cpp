@@ -85,7 +85,7 @@ void Loader::read_spaces() {
   const int present = static_cast<int>(std::min<std::size_t>(claimed, records.size() / kSpaceRecordSize));
   const bool enlarge = services_.shift_key_down();
   SpaceStore& spaces = document_.spaces;
-  spaces.begin_bulk_add();
+  spaces.begin_bulk_add(present);
   for (int i = 0; i < present; ++i) {
     WritingSpace record = decode_space(records.data() + static_cast<std::size_t>(i) * kSpaceRecordSize);
     if (enlarge) {
@@ -363,14 +363,14 @@ LoadResult open_document(Document& document, const std::string& chosen_path, con
   read_options(options_path_for(chosen_path), document.options, document.preferences, document.html_export,
                services.installed_font_families());
 
-  std::optional<std::vector<uint8_t>> bytes = read_whole_file(path);
-  if (!bytes) {
+  std::optional<MappedFile> file = MappedFile::open(path);
+  if (!file) {
     services.alert("Open file", "Quillmarch was unable to open \"" + path + "\".");
     new_document(document);
     return {};
   }
   document.path = path;
-  LoadResult result = load_document_bytes(document, *bytes);
+  LoadResult result = load_document_bytes(document, file->bytes());
   if (result.loaded) result.file_time = services.file_modified_time(path);
   return result;
 }

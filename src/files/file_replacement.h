@@ -23,7 +23,21 @@ enum class FileReplacement {
 // file keeps the permissions of the one it replaces, or the usual ones of a new file.
 FileReplacement replace_file(const std::string& target, std::span<const uint8_t> bytes, std::string_view prefix);
 
-// A file's bytes in one sized read; nothing when it cannot be opened or read (a directory).
-std::optional<std::vector<uint8_t>> read_whole_file(const std::string& path);
+// A regular file's bytes, mapped into memory read-only for as long as the object lives.
+class MappedFile {
+ public:
+  // Nothing when the file cannot be opened, is not a regular file, or cannot be mapped.
+  static std::optional<MappedFile> open(const std::string& path);
+  MappedFile(MappedFile&& other) noexcept;
+  MappedFile& operator=(MappedFile&&) = delete;
+  MappedFile(const MappedFile&) = delete;
+  ~MappedFile();
+  std::span<const uint8_t> bytes() const { return {data_, size_}; }
+
+ private:
+  MappedFile(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  const uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+};
 
 }  // namespace qm

@@ -176,6 +176,20 @@ int16_t SpaceStore::add_space(const TreeNode& node, const WritingSpace& record) 
   return index;
 }
 
+void SpaceStore::begin_bulk_add(std::size_t expected) {
+  bulk_ = true;
+  const std::size_t total = records_.size() + std::min<std::size_t>(expected, kMaxRecords);
+  try {
+    records_.reserve(total);
+    nodes_.reserve(total);
+    identity_index_.reserve(total);
+    previous_.reserve(total);
+    last_child_.reserve(total);
+  } catch (const std::bad_alloc&) {
+    // Growing one space at a time still works.
+  }
+}
+
 void SpaceStore::end_bulk_add() {
   bulk_ = false;
   rebuild_identity_index();

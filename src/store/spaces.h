@@ -151,8 +151,8 @@ class SpaceStore {
   // grow or already holds 32,767 spaces (reported with an alert).
   int16_t add_space(const TreeNode& node, const WritingSpace& record);
   // While loading many spaces: add_space appends to the identity index and sorts it once at
-  // the end_bulk_add.
-  void begin_bulk_add() { bulk_ = true; }
+  // the end_bulk_add. expected is how many will come, so the tables grow once.
+  void begin_bulk_add(std::size_t expected = 0);
   void end_bulk_add();
 
   // The root's title is the document's title; set by the options (TITLE) or the file name.
