@@ -15,6 +15,9 @@
 // (I2) and so needs no sorting.
 #include "store/memory_pool.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdlib>
 
 #include <algorithm>
@@ -83,6 +86,14 @@ bool PoolArea::resize(std::size_t size) {
   if (moved == nullptr) return false;
   bytes_ = static_cast<uint8_t*>(moved);
   size_ = size;
+  // A large area is better served by large pages: loading a document of 20 MB of text then
+  // takes a few dozen page faults instead of thousands.
+  constexpr std::size_t kLargePage = 2u << 20;
+  if (size >= 2 * kLargePage) {
+    const auto start = (reinterpret_cast<std::uintptr_t>(bytes_) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(bytes_) + size) & ~(kLargePage - 1);
+    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+  }
   return true;
 }
 
