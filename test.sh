@@ -5,17 +5,36 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 qm_install_packages
 
-status=0
+main_status=0
 qm_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-(cd "$QM_TOP/build" && ctest --output-on-failure -j "$(qm_jobs)" --timeout 600) > "$QM_TOP/build/ctest.log" 2>&1 || status=1
+(cd "$QM_TOP/build" && ctest --output-on-failure -j "$(qm_jobs)" --timeout 600) > "$QM_TOP/build/ctest.log" 2>&1 || main_status=1
 
 qm_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_ENGINE_ONLY=ON -DQM_BENCH=OFF
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd "$QM_TOP/build-sanitize" && ctest --output-on-failure -j "$(qm_jobs)" --timeout 900) > "$QM_TOP/build-sanitize/ctest.log" 2>&1 || status=1
+sanitize_status=0
+(cd "$QM_TOP/build-sanitize" && ctest --output-on-failure -j "$(qm_jobs)" --timeout 900) > "$QM_TOP/build-sanitize/ctest.log" 2>&1 || sanitize_status=1
 
+# Fuzzing: the libFuzzer targets built with clang in build-fuzz, each run 20 seconds from the
+# seeds the writers make; a crash, leak, hang or failed check fails the script.
+fuzz_status=0
+mkdir -p "$QM_TOP/build-fuzz"
+"$QM_TOP/fuzz/run_fuzzers.sh" 20 > "$QM_TOP/build-fuzz/result.log" 2>&1 || fuzz_status=1
+echo "=== Fuzzing (libFuzzer + AddressSanitizer + UndefinedBehaviorSanitizer) ==="
+cat "$QM_TOP/build-fuzz/result.log"
+
+# CTest's summaries last: the whole log of a failed run without its passed lines, or the
+# summary of a passed one.
+summary() {
+  local log="$1" failed="$2"
+  if [ "$failed" -ne 0 ]; then
+    grep -v -E '^\s*[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' "$log" | tail -n 200
+  else
+    sed -n '/tests passed/,$p' "$log"
+  fi
+}
 echo "=== Tests (RelWithDebInfo) ==="
-if [ $status -ne 0 ]; then grep -v -E '^\s*[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' "$QM_TOP/build/ctest.log" | tail -n 200; else tail -n 4 "$QM_TOP/build/ctest.log"; fi
+summary "$QM_TOP/build/ctest.log" $main_status
 echo "=== Tests (AddressSanitizer + UndefinedBehaviorSanitizer) ==="
-if [ $status -ne 0 ]; then grep -v -E '^\s*[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' "$QM_TOP/build-sanitize/ctest.log" | tail -n 200; else tail -n 4 "$QM_TOP/build-sanitize/ctest.log"; fi
-exit $status
+summary "$QM_TOP/build-sanitize/ctest.log" $sanitize_status
+exit $((main_status | sanitize_status | fuzz_status))

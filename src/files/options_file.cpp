@@ -91,7 +91,13 @@ uint8_t parse_colour_level(std::string_view text) {
 
 bool parse_flag(std::string_view token) { return equal_ignoring_case(token, "YES"); }
 
-std::string cut(std::string_view text, std::size_t length) { return std::string(text.substr(0, length)); }
+// A value cut to its longest length, without the blanks the cut may leave at its end (the
+// reader drops those, so writing them would not read back the same).
+std::string cut(std::string_view text, std::size_t length) {
+  std::string_view kept = text.substr(0, length);
+  while (!kept.empty() && (kept.back() == ' ' || kept.back() == '\t')) kept.remove_suffix(1);
+  return std::string(kept);
+}
 
 // TEXT_JUSTIFY and TITLE_JUSTIFY go by the first letter; another letter leaves the value.
 void set_justification(std::string_view token, Justification& justification) {
@@ -312,7 +318,7 @@ bool apply_document_option(std::string_view key, LineScanner& in, DocumentOption
 
 bool apply_preference(std::string_view key, LineScanner& in, Preferences& preferences) {
   if (key == "CREATOR") {
-    if (auto value = in.rest()) preferences.set_creator(*value);
+    if (auto value = in.rest()) preferences.set_creator(cut(*value, Creator::kCapacity));
     return true;
   }
   for (const PreferenceFlagKey& entry : kPreferenceFlags) {

@@ -1,0 +1,307 @@
+// Writes the fuzzers' seed inputs: small documents built with the store's own operations or
+// the synthetic generator and saved by the document writer, so that every section the reader knows starts out well formed,
+// and options and preferences files as their writers make them, with a few hand-written lines.
+// Usage: fuzz_seeds DIR  (writes DIR/document/*.qmw and DIR/options/*.txt)
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/bytes.h"
+#include "files/document_writer.h"
+#include "files/options_file.h"
+#include "platform/console_services.h"
+#include "store/document.h"
+#include "store/document_generator.h"
+#include "store/structure_edits.h"
+#include "store/text_storage.h"
+
+namespace {
+
+using namespace qm;
+
+constexpr uint32_t kSeedTime = 3900000000u;  // a fixed clock: the same seeds on every run
+
+bool write_file(const std::filesystem::path& path, const void* bytes, std::size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+  out.close();
+  if (!out) std::fprintf(stderr, "fuzz_seeds: cannot write %s\n", path.c_str());
+  return static_cast<bool>(out);
+}
+
+// A 2 x 2 pixel, 24-bit bitmap file image.
+std::vector<uint8_t> tiny_bitmap() {
+  std::vector<uint8_t> image(14 + 40 + 16, 0);
+  uint8_t* p = image.data();
+  p[0] = 'B';
+  p[1] = 'M';
+  store_u32_le(p + 2, static_cast<uint32_t>(image.size()));
+  store_u32_le(p + 10, 14 + 40);
+  store_u32_le(p + 14, 40);
+  store_u32_le(p + 18, 2);       // width
+  store_u32_le(p + 22, 2);       // height
+  store_u16_le(p + 26, 1);       // planes
+  store_u16_le(p + 28, 24);      // bits per pixel
+  store_u32_le(p + 34, 16);      // image size
+  for (std::size_t i = 54; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 37);
+  return image;
+}
+
+std::vector<uint8_t> style_table(const std::vector<StyleRun>& runs) {
+  std::vector<uint8_t> table(2 + runs.size() * kStyleRunSize, 0);
+  store_u16_be(table.data(), static_cast<uint16_t>(runs.size()));
+  for (std::size_t i = 0; i < runs.size(); ++i) write_style_run(table, static_cast<int>(i), runs[i]);
+  return table;
+}
+
+class SeedDocument {
+ public:
+  SeedDocument() : services_(nullptr, false, 7), document_(services_, preferences_) {
+    services_.set_fixed_now(kSeedTime);
+    document_.make_new();
+  }
+
+  Document& document() { return document_; }
+  int16_t root() const { return document_.spaces.root_index(); }
+
+  int16_t child(const std::string& title, int16_t parent) {
+    return make_space(document_, title, {PlaceKind::LastChild, parent});
+  }
+
+  void text(int16_t index, const std::string& display_text, std::vector<uint8_t> styles = {},
+            std::vector<PictureEntry> pictures = {}, std::vector<std::vector<uint8_t>> picture_data = {}) {
+    TextPaneState pane;
+    pane.set_text(display_text);
+    pane.editing = true;
+    pane.styles = std::move(styles);
+    pane.pictures = std::move(pictures);
+    pane.picture_data = std::move(picture_data);
+    store_from_text_window(document_.pool, document_.spaces, index, pane, kSeedTime, services_);
+  }
+
+  void link(int16_t from, int16_t to, const std::string& path, const std::string& guard = "",
+            int16_t anchor_start = -1, int16_t anchor_end = 0, std::optional<Rect16> hot = std::nullopt) {
+    make_link(document_, from, to, path, guard, anchor_start, anchor_end, 0, hot);
+  }
+
+  void keyword(const std::string& name, const std::vector<int16_t>& spaces) {
+    int16_t keyword = -1;
+    for (int16_t index : spaces) {
+      SpaceIdentity identity = document_.spaces.record_at(index).identity();
+      if (keyword < 0) {
+        keyword = document_.keywords.create(name, identity);
+      } else {
+        document_.keywords.assign(keyword, identity);
+      }
+    }
+  }
+
+  static WindowRecord window(const WritingSpace& space, int16_t window_class, ViewType view, bool active) {
+    WindowRecord record;
+    record.left = 10;
+    record.top = 20;
+    record.width = 400;
+    record.height = 300;
+    record.window_class = window_class;
+    record.view_type = static_cast<int16_t>(view);
+    record.space_id = space.id;
+    record.creator = space.creator;
+    if (active) record.active = {1, 0};
+    if (view == ViewType::Map) {
+      record.map_scale = 2;
+      record.zoom = 1;
+    }
+    return record;
+  }
+
+  bool save(const std::filesystem::path& path, const std::vector<WindowRecord>& windows = {}) {
+    std::optional<std::vector<uint8_t>> bytes = document_file_bytes(document_, windows, false);
+    if (!bytes) {
+      std::fprintf(stderr, "fuzz_seeds: the writer made nothing for %s\n", path.c_str());
+      return false;
+    }
+    return write_file(path, bytes->data(), bytes->size());
+  }
+
+ private:
+  ConsoleServices services_;
+  Preferences preferences_;
+  Document document_;
+};
+
+// Spaces nested three deep, texts with two style runs, a picture with a picture link, basic
+// links with and without guard fields, a text link, keywords with reserved names, and a text
+// window and a map view.
+bool write_small(const std::filesystem::path& path) {
+  SeedDocument seed;
+  const int16_t root = seed.root();
+  const int16_t cover = seed.child("Cover", root);
+  const int16_t hall = seed.child("Hall", root);
+  const int16_t garden = seed.child("Garden", hall);
+  const int16_t well = seed.child("Well", garden);
+  const int16_t empty = seed.child("Empty", root);
+  (void)empty;
+
+  StyleRun plain;
+  plain.font_number = 0;
+  plain.size = 12;
+  StyleRun bold = plain;
+  bold.first_character = 6;
+  bold.face = kFaceBold | kFaceUnderline;
+  bold.red = 0xffff;
+  seed.text(cover, "Begin here.\rThen go on to the hall.", style_table({plain, bold}));
+  seed.text(hall, "A long hall with a door at each end.");
+
+  PictureEntry picture;
+  picture.anchor = 4;
+  picture.display = {0, 0, 2, 2};
+  seed.text(garden, "The garden \x85 and a picture.", {}, {picture}, {tiny_bitmap()});
+  seed.text(well, "Deep.");
+
+  seed.link(cover, hall, "Go");
+  seed.link(cover, garden, "Walk", "garden | hall & !well");
+  seed.link(hall, well, "Down", "BACK!", 2, 6);
+  seed.link(garden, well, "", "", 11, 12, Rect16{0, 0, 2, 2});
+  seed.link(well, cover, std::string(63, 'p'), std::string(120, 'g'));
+
+  seed.keyword("red", {cover, well});
+  seed.keyword(">next", {hall});
+  seed.keyword("wipe_left", {garden});
+  seed.keyword("A name of twenty-five ch.", {cover, hall, garden});
+
+  const Document& document = seed.document();
+  return seed.save(path, {SeedDocument::window(document.spaces.record_at(cover), kWindowClassText, ViewType::Text, false),
+                          SeedDocument::window(document.spaces.record_at(root), kWindowClassView, ViewType::Map, true),
+                          SeedDocument::window(document.spaces.record_at(hall), kWindowClassView, ViewType::Outline, false)});
+}
+
+// A flat root with many children and a link from each to the next.
+bool write_flat(const std::filesystem::path& path) {
+  SeedDocument seed;
+  std::vector<int16_t> spaces;
+  for (int i = 0; i < 40; ++i) spaces.push_back(seed.child("Space " + std::to_string(i), seed.root()));
+  for (std::size_t i = 0; i + 1 < spaces.size(); ++i) {
+    seed.link(spaces[i], spaces[i + 1], i % 2 ? "odd" : "even", i % 3 ? "" : "x");
+  }
+  seed.keyword("all", spaces);
+  return seed.save(path);
+}
+
+// A chain of spaces each inside the one before.
+bool write_chain(const std::filesystem::path& path) {
+  SeedDocument seed;
+  int16_t parent = seed.root();
+  for (int i = 0; i < 30; ++i) {
+    parent = seed.child("Level " + std::to_string(i), parent);
+    seed.text(parent, "Level " + std::to_string(i) + " text.");
+  }
+  return seed.save(path);
+}
+
+// A document of the synthetic generator, kept small enough to mutate quickly.
+bool write_generated(const std::filesystem::path& path, GeneratorShape shape, uint64_t random_seed) {
+  SeedDocument seed;
+  GeneratorSettings settings;
+  settings.spaces = 24;
+  settings.links = 30;
+  settings.keywords = 5;
+  settings.text_bytes = 2400;
+  settings.seed = random_seed;
+  settings.shape = shape;
+  if (!generate_document(seed.document(), settings)) {
+    std::fprintf(stderr, "fuzz_seeds: the generator made nothing for %s\n", path.c_str());
+    return false;
+  }
+  return seed.save(path);
+}
+
+bool write_new(const std::filesystem::path& path) {
+  SeedDocument seed;
+  return seed.save(path);
+}
+
+bool write_text(const std::filesystem::path& path, const std::string& text) {
+  return write_file(path, text.data(), text.size());
+}
+
+// Options and preferences files: the writers' output for defaults and for a document whose
+// tables are filled, and lines from the two formats' documented corners.
+bool write_options_seeds(const std::filesystem::path& dir) {
+  Preferences preferences;
+  DocumentOptions options = DocumentOptions::defaults(preferences, {"Arial", "Courier New"});
+  ExportOptions html = ExportOptions::html_defaults();
+  bool ok = write_text(dir / "defaults.txt", options_file_text(options, html));
+
+  options.title = "A Garden of Paths";
+  options.wallpaper = "paper.bmp";
+  options.effect = TransitionEffect::Dissolve;
+  options.graphics = "pictures";
+  options.title_font_size = 18;
+  options.text_justify = Justification::Right;
+  options.about_address = "someone@example.org";
+  options.yes_text = "Ja";
+  options.no_text = "Nein";
+  options.pictures.add("GARDEN", "The garden");
+  options.pictures.add("WELL1", "Well");
+  options.fonts.add(3, "Courier New", false);
+  options.colours[ColourRole::Body] = Colour{1, 2, 3};
+  html.template_path = "Template/basic.htm";
+  html.paragraphs = 1;
+  ok &= write_text(dir / "filled.txt", options_file_text(options, html));
+
+  preferences.set_creator("Anna Ma");
+  preferences.keep_open = false;
+  preferences.colours[ColourRole::Link] = Colour{9, 8, 7};
+  ok &= write_text(dir / "preferences.txt", preferences_file_text(preferences));
+
+  ok &= write_text(dir / "corners.txt",
+                   "text_font 14 Courier New\n"
+                   "TITLE_FONT none\n"
+                   "WALLPAPER no\n"
+                   "TEXT_JUSTIFY right\n"
+                   "TITLE_JUSTIFY X\n"
+                   "VIEWS yes ; a comment\n"
+                   "EFFECT spin\n"
+                   "KEEP_OPEN NO\n"
+                   "CREATOR Anna Maria\n"
+                   "METER texture\n"
+                   "ENLARGE -3 points\n"
+                   "TEXT_BACKGROUND_COLOR 255,255,200\r\n"
+                   "\tBITMAP\tfile.bmp\tThe title\n"
+                   "FONT 7\n"
+                   "HTML_PARAGRAPHS no\n"
+                   "HTML_UNKNOWN yes\n"
+                   "LABEL_FONT 99999999999 Wide\n"
+                   "; only a comment\n"
+                   "\n");
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_seeds DIR\n");
+    return 2;
+  }
+  const std::filesystem::path dir = argv[1];
+  std::error_code error;
+  std::filesystem::create_directories(dir / "document", error);
+  std::filesystem::create_directories(dir / "options", error);
+  if (error) {
+    std::fprintf(stderr, "fuzz_seeds: cannot make %s: %s\n", dir.c_str(), error.message().c_str());
+    return 1;
+  }
+  bool ok = write_new(dir / "document" / "new.qmw");
+  ok &= write_small(dir / "document" / "small.qmw");
+  ok &= write_flat(dir / "document" / "flat.qmw");
+  ok &= write_chain(dir / "document" / "chain.qmw");
+  ok &= write_generated(dir / "document" / "generated-tree.qmw", GeneratorShape::Tree, 1);
+  ok &= write_generated(dir / "document" / "generated-flat.qmw", GeneratorShape::Flat, 2);
+  ok &= write_generated(dir / "document" / "generated-chain.qmw", GeneratorShape::Chain, 3);
+  ok &= write_options_seeds(dir / "options");
+  return ok ? 0 : 1;
+}
