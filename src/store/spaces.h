@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "store/counted_string.h"
+#include "store/large_page_allocator.h"
 #include "store/space_identity.h"
 #include "store/store_context.h"
 
@@ -236,8 +237,8 @@ class SpaceStore {
   void changed() { context_.notifier.mark_changed(); }
 
   StoreContext& context_;
-  std::vector<WritingSpace> records_;
-  std::vector<TreeNode> nodes_;
+  std::vector<WritingSpace, LargePageAllocator<WritingSpace>> records_;
+  std::vector<TreeNode, LargePageAllocator<TreeNode>> nodes_;
   std::vector<IndexEntry> identity_index_;
   bool bulk_ = false;
   std::string document_title_ = "Untitled";
