@@ -1,7 +1,7 @@
 // Writes the fuzzers' seed inputs: small documents built with the store's own operations or
 // the synthetic generator and saved by the document writer, so that every section the reader knows starts out well formed,
 // and options and preferences files as their writers make them, with a few hand-written lines.
-// Usage: fuzz_seeds DIR  (writes DIR/document/*.qmw and DIR/options/*.txt)
+// Usage: fuzz_seeds DIR  (writes DIR/document/*.qmw, DIR/options/*.txt and DIR/reading/*.rdg)
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +12,8 @@
 #include "files/bytes.h"
 #include "files/document_writer.h"
 #include "files/options_file.h"
+#include "files/reading_file.h"
+#include "navigation/reading.h"
 #include "platform/console_services.h"
 #include "store/document.h"
 #include "store/document_generator.h"
@@ -218,6 +220,42 @@ bool write_generated(const std::filesystem::path& path, GeneratorShape shape, ui
   return seed.save(path);
 }
 
+// Readings over a generated document: one with a few visits, a bookmark and margin notes (one
+// of them deleted again), one with a single visit.
+bool write_reading_seeds(const std::filesystem::path& dir) {
+  ConsoleServices services(nullptr, false, 1);
+  services.set_fixed_now(kGeneratorClock);
+  Preferences preferences;
+  Document document(services, preferences);
+  GeneratorSettings settings;
+  settings.spaces = 12;
+  settings.links = 10;
+  settings.keywords = 2;
+  settings.text_bytes = 600;
+  if (!generate_document(document, settings)) return false;
+  const ReadingDocument about{"seed.qmw", "seed", kGeneratorClock};
+  bool ok = true;
+  {
+    Reading reading;
+    reading.start(services);
+    for (int16_t i = 1; i <= 4; ++i) reading.history.add_visit(document.spaces, document.spaces.record_at(i), kGeneratorClock + i);
+    reading.bookmarks.toggle(services, document.spaces, reading.history, 2);
+    reading.notes.save_note(services, document.spaces.record_at(1).identity(), "A note in the margin.");
+    reading.notes.save_note(services, document.spaces.record_at(3).identity(), "Soon gone.");
+    reading.notes.save_note(services, document.spaces.record_at(3).identity(), "");
+    const std::vector<uint8_t> bytes = reading_file_bytes(reading, about, services);
+    ok &= write_file(dir / "full.rdg", bytes.data(), bytes.size());
+  }
+  {
+    Reading reading;
+    reading.start(services);
+    reading.history.add_visit(document.spaces, document.spaces.record_at(1), kGeneratorClock);
+    const std::vector<uint8_t> bytes = reading_file_bytes(reading, about, services);
+    ok &= write_file(dir / "one-visit.rdg", bytes.data(), bytes.size());
+  }
+  return ok;
+}
+
 bool write_new(const std::filesystem::path& path) {
   SeedDocument seed;
   return seed.save(path);
@@ -291,6 +329,7 @@ int main(int argc, char** argv) {
   std::error_code error;
   std::filesystem::create_directories(dir / "document", error);
   std::filesystem::create_directories(dir / "options", error);
+  std::filesystem::create_directories(dir / "reading", error);
   if (error) {
     std::fprintf(stderr, "fuzz_seeds: cannot make %s: %s\n", dir.c_str(), error.message().c_str());
     return 1;
@@ -303,5 +342,6 @@ int main(int argc, char** argv) {
   ok &= write_generated(dir / "document" / "generated-flat.qmw", GeneratorShape::Flat, 2);
   ok &= write_generated(dir / "document" / "generated-chain.qmw", GeneratorShape::Chain, 3);
   ok &= write_options_seeds(dir / "options");
+  ok &= write_reading_seeds(dir / "reading");
   return ok ? 0 : 1;
 }

@@ -15,6 +15,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 targets=(
   "fuzz_document_reader document"
   "fuzz_options_parser options -dict=$top/fuzz/options.dict"
+  "fuzz_reading_file reading"
 )
 
 # Only the targets and the seed maker: the engine is compiled with clang twice (as it is and

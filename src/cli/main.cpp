@@ -6,6 +6,10 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/export_text_command.h"
+#include "cli/find_command.h"
+#include "cli/import_command.h"
+#include "cli/read_command.h"
 
 namespace {
 
@@ -18,7 +22,9 @@ struct Arguments {
   qm::GeneratorSettings generator;
 };
 
-void add_commands(CLI::App& app, Arguments& arguments) {
+// Commands kept in files of their own register themselves; their callbacks run during the
+// parse and leave the exit status in command_status.
+void add_commands(CLI::App& app, Arguments& arguments, int& command_status) {
   app.set_version_flag("--version", std::string("qmw ") + QM_VERSION);
   app.require_subcommand(0, 1);
 
@@ -65,6 +71,11 @@ void add_commands(CLI::App& app, Arguments& arguments) {
       ->check(CLI::IsMember({"tree", "flat", "chain"}))
       ->capture_default_str();
   generate->add_option("OUT", arguments.out, "The document file to write")->required();
+
+  qm::register_read_command(app, command_status);
+  qm::register_find_command(app, command_status);
+  qm::register_export_text_command(app, command_status);
+  qm::register_import_command(app, command_status);
 }
 
 int print_help(const CLI::App& app, const std::string& topic) {
@@ -96,6 +107,7 @@ int run(const CLI::App& app, const Arguments& arguments) {
   if (command == "info") return qm::run_info(arguments.file, arguments.json);
   if (command == "check") return qm::run_check(arguments.file);
   if (command == "resave") return qm::run_resave(arguments.file, arguments.out);
+  if (command != "generate") return print_help(app, {});
   qm::GeneratorSettings settings = arguments.generator;
   settings.shape = arguments.shape == "flat"    ? qm::GeneratorShape::Flat
                    : arguments.shape == "chain" ? qm::GeneratorShape::Chain
@@ -108,7 +120,8 @@ int run(const CLI::App& app, const Arguments& arguments) {
 int main(int argc, char** argv) {
   CLI::App app("qmw: work on Quillmarch hypertext documents without the desktop program", "qmw");
   Arguments arguments;
-  add_commands(app, arguments);
+  int command_status = -1;
+  add_commands(app, arguments, command_status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -116,6 +129,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qmw: %s\nsee: qmw help\n", error.what());
     return qm::kExitFailure;
   }
+  if (command_status >= 0) return command_status;
   try {
     return run(app, arguments);
   } catch (const std::exception& error) {

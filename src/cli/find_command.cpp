@@ -1,0 +1,126 @@
+// qmw find over the engine's Find: the document is opened as the desktop opens it, the query
+// and keyword name come from UTF-8 into the display set, and the matches are printed in index
+// order. The margin notes searched are those of a reading file, as the dialog searches the
+// current reading's.
+#include "cli/find_command.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <unordered_map>
+
+#include "cli/command_session.h"
+#include "cli/commands.h"
+#include "cli/windows_1252.h"
+#include "files/reading_file.h"
+#include "navigation/find.h"
+#include "navigation/reading.h"
+#include "store/character_sets.h"
+
+namespace qm {
+
+namespace {
+
+// The UTF-8 form of every display byte, inverted.
+const std::unordered_map<std::string, char>& display_bytes_by_utf8() {
+  static const std::unordered_map<std::string, char> table = [] {
+    std::unordered_map<std::string, char> out;
+    for (int b = 0; b < 256; ++b) {
+      const std::string display(1, static_cast<char>(b));
+      out.emplace(windows_1252_to_utf8(display), static_cast<char>(b));
+    }
+    return out;
+  }();
+  return table;
+}
+
+std::size_t utf8_sequence_length(uint8_t lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 0;
+}
+
+}  // namespace
+
+std::optional<std::string> utf8_to_display(std::string_view utf8) {
+  const auto& table = display_bytes_by_utf8();
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    const std::size_t length = utf8_sequence_length(static_cast<uint8_t>(utf8[at]));
+    if (length == 0 || at + length > utf8.size()) return std::nullopt;
+    const auto found = table.find(std::string(utf8.substr(at, length)));
+    if (found == table.end()) return std::nullopt;
+    out += found->second;
+    at += length;
+  }
+  return out;
+}
+
+int run_find(const FindCommandSettings& settings, std::FILE* out) {
+  const std::optional<std::string> query = utf8_to_display(settings.query);
+  const std::optional<std::string> keyword_name = utf8_to_display(settings.keyword);
+  if (!query || !keyword_name) {
+    tool_message("the query and the keyword must be UTF-8 text that Windows-1252 can hold");
+    return kExitFailure;
+  }
+  CommandSession session(stderr);
+  const LoadResult loaded = session.open(settings.file);
+  if (!loaded.loaded) return kExitFailure;
+  Document& document = session.document;
+
+  FindOptions options;
+  options.query = *query;
+  options.ignore_case = settings.ignore_case;
+  options.search_titles = settings.titles;
+  if (!keyword_name->empty()) {
+    options.keyword = document.keywords.find(CharacterSets::standard().to_stored(*keyword_name));
+    if (options.keyword < 0) {
+      tool_message("the document has no keyword \"" + settings.keyword + "\"");
+      return kExitFailure;
+    }
+  }
+
+  Reading reading;
+  if (!settings.notes.empty()) {
+    reading.start(session.services);
+    const ReadingOpened opened =
+        open_reading(reading, reading_document(document, loaded.file_time), settings.notes, session.services);
+    if (!opened.replaced) {
+      tool_message("could not read the reading \"" + settings.notes + "\"");
+      return kExitFailure;
+    }
+    options.search_margin_notes = true;
+  }
+
+  const std::optional<std::vector<FindMatch>> matches =
+      find_text(document, options.search_margin_notes ? &reading.notes : nullptr, options);
+  if (!matches) return kExitDone;
+  std::string text;
+  for (const FindMatch& match : *matches) {
+    text += std::to_string(match.index);
+    text += ' ';
+    text += windows_1252_to_utf8(match.title);
+    text += '\n';
+  }
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fflush(out);
+  return kExitDone;
+}
+
+void register_find_command(CLI::App& app, int& status) {
+  auto settings = std::make_shared<FindCommandSettings>();
+  CLI::App* find = app.add_subcommand(
+      "find", "Print \"INDEX TITLE\" for every writing space that matches a query of terms joined by & | ~ ( )");
+  find->add_option("FILE", settings->file, "The document file")->required();
+  find->add_option("QUERY", settings->query, "The query; spaces belong to the terms")->required();
+  find->add_option("--keyword", settings->keyword, "Only the spaces that carry this keyword");
+  find->add_flag("--ignore-case", settings->ignore_case, "Compare upper-cased texts and query");
+  find->add_flag("--titles", settings->titles, "Search the titles too");
+  find->add_option("--notes", settings->notes, "Search the margin notes of this reading file (.rdg) too");
+  find->callback([settings, &status] { status = run_find(*settings, stdout); });
+}
+
+}  // namespace qm

@@ -1,0 +1,172 @@
+// The margin note table: entries in their record layout, the lookup by identity through an
+// ordered index, and saving a note, which allocates before it changes anything so that a
+// failed save leaves the table as it was.
+#include "text/margin_notes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "files/bytes.h"
+#include "platform/console_services.h"
+
+namespace qm {
+
+namespace {
+
+constexpr std::size_t kTagOffset = 0;
+constexpr std::size_t kReservedOffset = 2;
+constexpr std::size_t kInUseOffset = 4;
+constexpr std::size_t kIdOffset = 6;
+constexpr std::size_t kCreatorOffset = 10;
+constexpr std::size_t kUnusedOffset = 18;
+constexpr std::size_t kMadeOffset = 26;
+constexpr std::size_t kSavedOffset = 30;
+constexpr std::size_t kTextSizeOffset = 34;
+constexpr std::size_t kMemoryReferenceOffset = 38;
+constexpr std::size_t kTrailingOffset = 42;
+static_assert(kTrailingOffset + std::tuple_size_v<decltype(MarginNote::trailing)> == kMarginNoteRecordSize);
+static_assert(kMarginNoteRecordSize == 170);
+
+const char kTitle[] = "Margin note";
+
+// The run-time library's clock: seconds since 1970, from the seam's timestamp.
+uint32_t run_time_now(Services& services) { return services.now() - kSecondsFrom1904To1970; }
+
+MarginNote free_entry() { return MarginNote{}; }
+
+}  // namespace
+
+void encode_margin_note(const MarginNote& note, uint8_t* out) {
+  store_u16_le(out + kTagOffset, note.tag);
+  store_u16_le(out + kReservedOffset, note.reserved);
+  store_u16_le(out + kInUseOffset, static_cast<uint16_t>(note.in_use));
+  store_u32_le(out + kIdOffset, note.space.id);
+  std::memcpy(out + kCreatorOffset, note.space.creator.bytes.data(), note.space.creator.bytes.size());
+  std::memcpy(out + kUnusedOffset, note.unused.data(), note.unused.size());
+  store_u32_le(out + kMadeOffset, note.made);
+  store_u32_le(out + kSavedOffset, note.saved);
+  store_u32_le(out + kTextSizeOffset, note.text_size);
+  store_u32_le(out + kMemoryReferenceOffset, note.memory_reference);
+  std::memcpy(out + kTrailingOffset, note.trailing.data(), note.trailing.size());
+}
+
+MarginNote decode_margin_note(const uint8_t* bytes) {
+  MarginNote note;
+  note.tag = load_u16_le(bytes + kTagOffset);
+  note.reserved = load_u16_le(bytes + kReservedOffset);
+  note.in_use = static_cast<int16_t>(load_u16_le(bytes + kInUseOffset));
+  note.space.id = load_u32_le(bytes + kIdOffset);
+  std::memcpy(note.space.creator.bytes.data(), bytes + kCreatorOffset, note.space.creator.bytes.size());
+  std::memcpy(note.unused.data(), bytes + kUnusedOffset, note.unused.size());
+  note.made = load_u32_le(bytes + kMadeOffset);
+  note.saved = load_u32_le(bytes + kSavedOffset);
+  note.text_size = load_u32_le(bytes + kTextSizeOffset);
+  note.memory_reference = load_u32_le(bytes + kMemoryReferenceOffset);
+  std::memcpy(note.trailing.data(), bytes + kTrailingOffset, note.trailing.size());
+  return note;
+}
+
+MarginNoteTable::MarginNoteTable() { reset(); }
+
+void MarginNoteTable::reset() {
+  entries_.assign(1, free_entry());
+  in_use_.clear();
+}
+
+void MarginNoteTable::replace(std::vector<MarginNote> entries) {
+  entries_ = std::move(entries);
+  rebuild_index();
+}
+
+MarginNoteTable::IdentityKey MarginNoteTable::key_of(const SpaceIdentity& space) {
+  // The parts SpaceIdentity's equality compares: id, length byte, characters up to it.
+  return {space.id, space.creator.length(), space.creator.str()};
+}
+
+void MarginNoteTable::rebuild_index() {
+  in_use_.clear();
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].in_use != 0) in_use_.insert({key_of(entries_[i].space), i});
+  }
+}
+
+const MarginNote* MarginNoteTable::note_of(const SpaceIdentity& space) const {
+  const IdentityKey key = key_of(space);
+  auto it = in_use_.lower_bound({key, 0});
+  if (it == in_use_.end() || it->first != key) return nullptr;
+  return &entries_[it->second];
+}
+
+NoteSaveResult MarginNoteTable::save_note(Services& services, const SpaceIdentity& space, std::string_view text) {
+  // 1. The space's entry, else the first free one, else the first of ten new ones.
+  std::size_t at = entries_.size();
+  bool newly_taken = false;
+  if (const MarginNote* existing = note_of(space)) {
+    at = static_cast<std::size_t>(existing - entries_.data());
+  } else {
+    newly_taken = true;
+    auto free = std::find_if(entries_.begin(), entries_.end(), [](const MarginNote& e) { return e.in_use == 0; });
+    if (free != entries_.end()) {
+      at = static_cast<std::size_t>(free - entries_.begin());
+    } else {
+      const std::size_t old_size = entries_.size();
+      const std::size_t new_size = std::min(old_size + kMarginNoteGrowth, kMaxMarginNotes);
+      if (new_size <= old_size || !grow_table(gate_, entries_, new_size)) {
+        services.show_alert(AlertLevel::Warning, kTitle, "There is not enough space to make a new note here.");
+        return NoteSaveResult::NoEntry;
+      }
+      at = old_size;
+    }
+  }
+
+  // 3. (first) The text's memory, before anything changes: a failure keeps the old note.
+  std::string kept;
+  if (!text.empty()) {
+    bool allocated = gate_.allow();
+    if (allocated) {
+      try {
+        kept.assign(text);
+      } catch (const std::bad_alloc&) {
+        allocated = false;
+      }
+    }
+    if (!allocated) {
+      services.show_alert(AlertLevel::Warning, kTitle, "There is too little memory to save this note.");
+      return NoteSaveResult::NoMemory;
+    }
+  }
+
+  // 2. Tag, in use, identity and times.
+  MarginNote& entry = entries_[at];
+  const uint32_t now = run_time_now(services);
+  entry.tag = kMarginNoteTag;
+  entry.space = space;
+  if (newly_taken) entry.made = now;
+  entry.saved = now;
+  entry.text_size = static_cast<uint32_t>(text.size()) + 1;
+  entry.memory_reference = 0;
+
+  // 3. An empty text frees the entry: saving an empty note deletes it.
+  if (text.empty()) {
+    if (entry.in_use != 0) in_use_.erase({key_of(space), at});
+    entry.in_use = 0;
+    entry.text.clear();
+    entry.text.shrink_to_fit();
+    return NoteSaveResult::Deleted;
+  }
+  if (entry.in_use == 0) in_use_.insert({key_of(space), at});
+  entry.in_use = 1;
+  entry.text = std::move(kept);
+  return NoteSaveResult::Saved;
+}
+
+void MarginNoteTable::clear_free_entry_sizes() {
+  for (MarginNote& entry : entries_) {
+    if (entry.in_use != 0) continue;
+    entry.text_size = 0;
+    entry.memory_reference = 0;
+  }
+}
+
+}  // namespace qm
