@@ -1,7 +1,7 @@
 // Writes the fuzzers' seed inputs: small documents built with the store's own operations or
 // the synthetic generator and saved by the document writer, so that every section the reader knows starts out well formed,
 // and options and preferences files as their writers make them, with a few hand-written lines.
-// Usage: fuzz_seeds DIR  (writes DIR/document/*.qmw, DIR/options/*.txt and DIR/reading/*.rdg)
+// Usage: fuzz_seeds DIR  (writes DIR/document/*.qmw, DIR/options/*.txt, DIR/reading/*.rdg and DIR/template/*.htm)
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -330,6 +330,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir / "document", error);
   std::filesystem::create_directories(dir / "options", error);
   std::filesystem::create_directories(dir / "reading", error);
+  std::filesystem::create_directories(dir / "template", error);
   if (error) {
     std::fprintf(stderr, "fuzz_seeds: cannot make %s: %s\n", dir.c_str(), error.message().c_str());
     return 1;
@@ -343,5 +344,11 @@ int main(int argc, char** argv) {
   ok &= write_generated(dir / "document" / "generated-chain.qmw", GeneratorShape::Chain, 3);
   ok &= write_options_seeds(dir / "options");
   ok &= write_reading_seeds(dir / "reading");
+  // The default templates, as they are.
+  for (const char* name : {"basic.htm", "templ.htm"}) {
+    std::filesystem::copy_file(std::filesystem::path(QM_RESOURCES_DIR) / "Template" / name, dir / "template" / name,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    ok &= !error;
+  }
   return ok ? 0 : 1;
 }

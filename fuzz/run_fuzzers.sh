@@ -16,6 +16,7 @@ targets=(
   "fuzz_document_reader document"
   "fuzz_options_parser options -dict=$top/fuzz/options.dict"
   "fuzz_reading_file reading"
+  "fuzz_template template"
 )
 
 # Only the targets and the seed maker: the engine is compiled with clang twice (as it is and

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/export_html_command.h"
 #include "cli/export_text_command.h"
 #include "cli/find_command.h"
 #include "cli/import_command.h"
@@ -75,6 +76,7 @@ void add_commands(CLI::App& app, Arguments& arguments, int& command_status) {
   qm::register_read_command(app, command_status);
   qm::register_find_command(app, command_status);
   qm::register_export_text_command(app, command_status);
+  qm::register_export_html_command(app, command_status);
   qm::register_import_command(app, command_status);
 }
 

@@ -72,10 +72,16 @@ std::optional<uint32_t> ConsoleServices::file_modified_time(const std::string& p
 }
 
 std::string ConsoleServices::application_directory() {
+  // The program's data files (the HTML templates, the page sound) stand beside it in a build
+  // folder, and in share/quillmarch when installed.
+  namespace fs = std::filesystem;
   std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
   if (error) return ".";
-  return self.parent_path().string();
+  const fs::path beside = self.parent_path();
+  const fs::path installed = beside.parent_path() / "share" / "quillmarch";
+  if (!fs::exists(beside / "Template", error) && fs::exists(installed / "Template", error)) return installed.string();
+  return beside.string();
 }
 
 }  // namespace qm

@@ -1,0 +1,142 @@
+// qmw export html. The export runs on the document's HTML record as its options file left it;
+// each option given changes that record for this run only, the way the HTML options dialog
+// would (the URL trimmed, the image extension following the format).
+#include "cli/export_html_command.h"
+
+#include <CLI/CLI.hpp>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+#include "cli/command_session.h"
+#include "cli/commands.h"
+#include "export/export_list.h"
+#include "export/html_export.h"
+
+namespace qm {
+
+namespace {
+
+// The code points of Windows-1252 codes 128 to 159 (0 where the code page has none).
+constexpr std::array<uint16_t, 32> kCodePage1252High = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                                        0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+char display_code(uint32_t code_point) {
+  if (code_point < 0x80 || (code_point >= 0xA0 && code_point <= 0xFF)) return static_cast<char>(code_point);
+  for (std::size_t i = 0; i < kCodePage1252High.size(); ++i) {
+    if (kCodePage1252High[i] != 0 && kCodePage1252High[i] == code_point) return static_cast<char>(0x80 + i);
+  }
+  return '?';
+}
+
+int16_t scope_of(const std::string& scope) {
+  if (scope == "space") return kScopeThisSpace;
+  if (scope == "within") return kScopeSpaceAndWithin;
+  if (scope == "path") return kScopePath;
+  return kScopeEntireDocument;
+}
+
+}  // namespace
+
+std::string display_from_terminal(std::string_view typed) {
+  std::string out;
+  for (std::size_t at = 0; at < typed.size();) {
+    const auto lead = static_cast<uint8_t>(typed[at]);
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
+    if (length == 0 || at + length > typed.size()) return std::string(typed);
+    uint32_t code_point = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<uint8_t>(typed[at + k]);
+      if ((next & 0xC0) != 0x80) return std::string(typed);
+      code_point = (code_point << 6) | (next & 0x3Fu);
+    }
+    out += display_code(code_point);
+    at += length;
+  }
+  return out;
+}
+
+int run_export_html(const ExportHtmlSettings& settings) {
+  CommandSession session(stderr);
+  if (!session.open(settings.file).loaded) return kExitFailure;
+  Document& document = session.document;
+
+  ExportOptions options = document.html_export;
+  if (settings.template_path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(*settings.template_path, error);
+    options.template_path = error ? *settings.template_path : absolute.string();
+  }
+  if (settings.url) options.url = *settings.url;
+  if (settings.no_text_links) options.text_links = 0;
+  if (settings.no_basic_links) options.basic_links = 0;
+  if (settings.no_child_links) options.outline_links = 0;
+  if (settings.poetry) options.paragraphs = 1;
+  if (settings.no_headings) options.headings = 0;
+  if (settings.no_entities) options.special_chars = 0;
+  if (settings.no_images) options.no_images = 1;
+  if (settings.image_format) {
+    options.image_format = *settings.image_format == "bmp"   ? kImageBmp
+                           : *settings.image_format == "jpg" ? kImageJpg
+                                                             : kImageGif;
+  }
+  ExportOptions record = options;
+  if (settings.url || settings.image_format) accept_html_options(record, options);
+
+  const std::size_t alerts_before = session.services.alerts.size();
+  const std::optional<std::vector<int16_t>> list = build_export_list(
+      document, scope_of(settings.scope), static_cast<int16_t>(settings.space), display_from_terminal(settings.path));
+  if (!list) return kExitFailure;
+
+  std::error_code error;
+  std::filesystem::create_directories(settings.out_dir, error);
+  const HtmlExportResult result = export_html(document, record, *list, settings.out_dir);
+  if (result != HtmlExportResult::Written) return kExitFailure;
+  return session.services.alerts.size() == alerts_before ? kExitDone : kExitAlerts;
+}
+
+void register_export_html_command(CLI::App& app, int& status) {
+  CLI::App* export_command = nullptr;
+  for (CLI::App* command : app.get_subcommands({})) {
+    if (command->get_name() == "export") export_command = command;
+  }
+  if (export_command == nullptr) {
+    export_command = app.add_subcommand("export", "Export a document as plain text or as HTML pages");
+    export_command->require_subcommand(1);
+  }
+
+  auto settings = std::make_shared<ExportHtmlSettings>();
+  CLI::App* html = export_command->add_subcommand(
+      "html", "Export a document as a tree of HTML pages made from a template, with its pictures");
+  html->add_option("FILE", settings->file, "The document file")->required();
+  html->add_option("OUTDIR", settings->out_dir, "The directory the pages are written below")->required();
+  html->add_option("--scope", settings->scope,
+                   "Which writing spaces: the whole document, one space, a space "
+                   "and the spaces within it, or the spaces along a path")
+      ->check(CLI::IsMember({"document", "space", "within", "path"}))
+      ->capture_default_str();
+  html->add_option("--space", settings->space, "The writing space (record index) of the scopes space and within");
+  html->add_option("--path", settings->path, "The path of the scope path; (---) for the unnamed path");
+  html->add_option("--template", settings->template_path, "The template file (default: the document's setting)");
+  html->add_option("--url", settings->url, "The URL of the web site; empty: links start with /");
+  html->add_flag("--no-text-links", settings->no_text_links, "Leave the links of text spans out");
+  html->add_flag("--no-basic-links", settings->no_basic_links, "Leave the lists of basic links out");
+  html->add_flag("--no-child-links", settings->no_child_links, "Leave the lists of contained spaces out");
+  html->add_flag("--poetry", settings->poetry, "Keep every line: a line break at each carriage return");
+  html->add_flag("--no-headings", settings->no_headings, "Do not make headings of larger text");
+  html->add_flag("--no-entities", settings->no_entities, "Write special characters as stored, without entities");
+  html->add_option("--image-format", settings->image_format, "The format of the pictures")
+      ->check(CLI::IsMember({"bmp", "gif", "jpg"}));
+  html->add_flag("--no-images", settings->no_images, "Name the pictures in the pages but write no picture files");
+  html->callback([settings, &status] { status = run_export_html(*settings); });
+}
+
+}  // namespace qm
