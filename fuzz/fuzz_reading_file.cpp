@@ -59,7 +59,7 @@ void check_loaded(const Reading& reading, const ReadingOpened& opened) {
     (void)history.visited(entry.identity());
     (void)history.visited_title(entry.title_text());
   }
-  for (const Bookmark& bookmark : reading.bookmarks.slots()) {
+  for (const Bookmark& bookmark : reading.bookmarks.all_slots()) {
     if (bookmark.tag != kBookmarkTag) fail("a bookmark slot without its tag");
     if (bookmark.in_use == 0) continue;
     if (bookmark.entry_count < 0 || static_cast<std::size_t>(bookmark.entry_count) != bookmark.entries.size()) {

@@ -238,7 +238,7 @@ std::vector<uint8_t> reading_file_bytes(const Reading& reading, const ReadingDoc
 
   for (const HistoryEntry& entry : history) append_entry(out, entry);
 
-  for (const Bookmark& bookmark : reading.bookmarks.slots()) {
+  for (const Bookmark& bookmark : reading.bookmarks.all_slots()) {
     const std::size_t at = out.size();
     out.resize(at + kBookmarkRecordSize);
     encode_bookmark(bookmark, out.data() + at);

@@ -86,7 +86,7 @@ class Bookmarks {
   Bookmarks();
 
   const Bookmark& slot(int n) const { return slots_[static_cast<std::size_t>(n)]; }
-  const std::array<Bookmark, kBookmarkSlots>& slots() const { return slots_; }
+  const std::array<Bookmark, kBookmarkSlots>& all_slots() const { return slots_; }
 
   // Every slot free: name empty, tag set, count 0, no kept history (a reading starts, or a
   // reading is replaced).
