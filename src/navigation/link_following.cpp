@@ -201,17 +201,16 @@ Move LinkFollowing::go_to(TextWindows windows, int window, const SpaceIdentity& 
   return show(windows, window, index);
 }
 
-int16_t LinkFollowing::redirect(int16_t index) const {
-  const SpaceStore& spaces = document_.spaces;
+int16_t arrival_redirect(Document& document, const History& history, int16_t index) {
+  const SpaceStore& spaces = document.spaces;
   const SpaceIdentity identity = spaces.record_at(index).identity();
   const TreeNode& node = spaces.node_at(index);
-  const History& history = reading_.history;
 
-  if (document_.keywords.has_random(identity)) {
+  if (document.keywords.has_random(identity)) {
     const int64_t children = node.child_count;
     int16_t taken = -1;
     for (int draw = 0; draw < kRandomDraws; ++draw) {
-      const int64_t k = int64_t{document_.services().random()} * children / 32767;
+      const int64_t k = int64_t{document.services().random()} * children / 32767;
       if (children <= 0 || k >= children) break;
       int16_t child = node.first_child;
       for (int64_t step = 0; step < k && child >= 0; ++step) child = spaces.node_at(child).next_sibling;
@@ -221,7 +220,7 @@ int16_t LinkFollowing::redirect(int16_t index) const {
     }
     return taken >= 0 ? taken : index;
   }
-  if (document_.keywords.has_next(identity)) {
+  if (document.keywords.has_next(identity)) {
     int guard = spaces.count();
     for (int16_t child = node.first_child; spaces.valid(child) && guard-- > 0; child = spaces.node_at(child).next_sibling) {
       if (!history.visited(spaces.record_at(child).identity())) return child;
@@ -229,6 +228,8 @@ int16_t LinkFollowing::redirect(int16_t index) const {
   }
   return index;
 }
+
+int16_t LinkFollowing::redirect(int16_t index) const { return arrival_redirect(document_, reading_.history, index); }
 
 Move LinkFollowing::show(TextWindows windows, int window, int16_t index) {
   SpaceStore& spaces = document_.spaces;

@@ -93,6 +93,10 @@ struct HistoryRow {
 
 enum class StructuralMove { Parent, PreviousSibling, NextSibling, FirstChild };
 
+// Where arriving at a space really goes: a random child for ">random" (up to 10 draws that
+// avoid the last 7 visits), the first child not yet visited for ">next", else the space itself.
+int16_t arrival_redirect(Document& document, const History& history, int16_t index);
+
 class LinkFollowing {
  public:
   // Keeps references to both; the preferences (KEEP_OPEN) and options (TEXT_GUARDS) are read
