@@ -1,7 +1,7 @@
 // Writes the fuzzers' seed inputs: small documents built with the store's own operations or
 // the synthetic generator and saved by the document writer, so that every section the reader knows starts out well formed,
 // and options and preferences files as their writers make them, with a few hand-written lines.
-// Usage: fuzz_seeds DIR  (writes DIR/document/*.qmw, DIR/options/*.txt, DIR/reading/*.rdg and DIR/template/*.htm)
+// Usage: fuzz_seeds DIR  (writes DIR/document/*.qmw, DIR/options/*.txt, DIR/reading/*.rdg, DIR/template/*.htm and DIR/twee/*.twee)
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +12,7 @@
 #include "files/bytes.h"
 #include "files/document_writer.h"
 #include "files/options_file.h"
+#include "export/twee_export.h"
 #include "files/reading_file.h"
 #include "navigation/reading.h"
 #include "platform/console_services.h"
@@ -256,6 +257,19 @@ bool write_reading_seeds(const std::filesystem::path& dir) {
   return ok;
 }
 
+// A generated document written as a Twee story.
+bool write_twee_seed(const std::filesystem::path& path) {
+  SeedDocument seed;
+  GeneratorSettings settings;
+  settings.spaces = 20;
+  settings.links = 30;
+  settings.keywords = 4;
+  settings.text_bytes = 2000;
+  if (!generate_document(seed.document(), settings)) return false;
+  const TweeExport story = export_twee(seed.document());
+  return write_file(path, story.twee.data(), story.twee.size());
+}
+
 bool write_new(const std::filesystem::path& path) {
   SeedDocument seed;
   return seed.save(path);
@@ -331,6 +345,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir / "options", error);
   std::filesystem::create_directories(dir / "reading", error);
   std::filesystem::create_directories(dir / "template", error);
+  std::filesystem::create_directories(dir / "twee", error);
   if (error) {
     std::fprintf(stderr, "fuzz_seeds: cannot make %s: %s\n", dir.c_str(), error.message().c_str());
     return 1;
@@ -344,6 +359,7 @@ int main(int argc, char** argv) {
   ok &= write_generated(dir / "document" / "generated-chain.qmw", GeneratorShape::Chain, 3);
   ok &= write_options_seeds(dir / "options");
   ok &= write_reading_seeds(dir / "reading");
+  ok &= write_twee_seed(dir / "twee" / "generated.twee");
   // The default templates, as they are.
   for (const char* name : {"basic.htm", "templ.htm"}) {
     std::filesystem::copy_file(std::filesystem::path(QM_RESOURCES_DIR) / "Template" / name, dir / "template" / name,

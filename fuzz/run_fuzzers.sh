@@ -17,6 +17,7 @@ targets=(
   "fuzz_options_parser options -dict=$top/fuzz/options.dict"
   "fuzz_reading_file reading"
   "fuzz_template template"
+  "fuzz_twee_reader twee -max_len=30000"
 )
 
 # Only the targets and the seed maker: the engine is compiled with clang twice (as it is and

@@ -10,7 +10,7 @@
 
 #include "cli/command_session.h"
 #include "cli/commands.h"
-#include "cli/windows_1252.h"
+#include "text/windows_1252.h"
 #include "files/reading_file.h"
 #include "navigation/find.h"
 #include "navigation/reading.h"

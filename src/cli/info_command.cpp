@@ -9,7 +9,7 @@
 
 #include "cli/command_session.h"
 #include "cli/commands.h"
-#include "cli/windows_1252.h"
+#include "text/windows_1252.h"
 
 namespace qm {
 

@@ -8,8 +8,10 @@
 #include "cli/commands.h"
 #include "cli/export_html_command.h"
 #include "cli/export_text_command.h"
+#include "cli/export_twee_command.h"
 #include "cli/find_command.h"
 #include "cli/import_command.h"
+#include "cli/import_twee_command.h"
 #include "cli/read_command.h"
 
 namespace {
@@ -78,6 +80,8 @@ void add_commands(CLI::App& app, Arguments& arguments, int& command_status) {
   qm::register_export_text_command(app, command_status);
   qm::register_export_html_command(app, command_status);
   qm::register_import_command(app, command_status);
+  qm::register_import_twee_command(app, command_status);
+  qm::register_export_twee_command(app, command_status);
 }
 
 int print_help(const CLI::App& app, const std::string& topic) {

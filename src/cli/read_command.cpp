@@ -18,7 +18,7 @@
 
 #include "cli/command_session.h"
 #include "cli/commands.h"
-#include "cli/windows_1252.h"
+#include "text/windows_1252.h"
 #include "files/document_reader.h"
 #include "files/reading_file.h"
 #include "navigation/find.h"

@@ -1,6 +1,6 @@
 // The code page's upper half: 0xA0 to 0xFF are the Latin-1 characters of the same number;
 // 0x80 to 0x9F are the typographic characters below.
-#include "cli/windows_1252.h"
+#include "text/windows_1252.h"
 
 #include <array>
 

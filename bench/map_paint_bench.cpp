@@ -1,0 +1,191 @@
+// The map pane at the size the map must stay smooth at: a focus with 1,000 children, each
+// with a colour keyword and three miniatures, and 3,000 links among them with "Show links"
+// on, painted off screen at "50%" so that every box, miniature and link is in view. Three
+// figures, each a median over many frames: a full repaint, a layout with the link cache
+// rebuilt, and one drag step (the move and the repaint of what it uncovered). Goals: 16 ms,
+// 16 ms and 4 ms.
+#include "navigation/reading.h"
+#include "store/document.h"
+#include "store/structure_edits.h"
+#include "views/map_cleanup.h"
+#include "views/ui/map_view.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <memory>
+#include <random>
+
+#include "platform/console_services.h"
+
+namespace qm {
+namespace {
+
+constexpr int kChildren = 1000;
+constexpr int kMiniatures = 3;
+constexpr int kLinks = 3000;
+constexpr int kBenchScale = 24;  // "50%"
+const QSize kClient(1920, 1080);
+
+class BenchHost : public ViewHost {
+ public:
+  BenchHost(Document& document, Reading& reading, QMdiArea& area) : document_(document), reading_(reading), area_(area) {}
+  Document& document() override { return document_; }
+  Reading& reading() override { return reading_; }
+  QMdiArea* workspace() override { return &area_; }
+  int16_t current_space() override { return -1; }
+  bool create_tool_current() override { return false; }
+  bool use_animation() override { return false; }
+  void open_text_window(int16_t) override {}
+  void open_view(int, int16_t) override {}
+  void show_status(const QString&) override {}
+  void release_link_tool() override {}
+  void show_colour(std::optional<int>) override {}
+  bool tunnel_contains(const QPoint&) override { return false; }
+  QMdiSubWindow* add_window(QWidget* frame) override { return area_.addSubWindow(frame); }
+  void space_retitled(int16_t) override {}
+  void delete_current_space() override {}
+
+ private:
+  Document& document_;
+  Reading& reading_;
+  QMdiArea& area_;
+};
+
+double median_ms(std::vector<double>& frames) {
+  if (frames.empty()) return 0;
+  std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
+  return frames[frames.size() / 2];
+}
+
+struct BenchMap {
+  ConsoleServices services;
+  Preferences preferences;
+  Document document{services, preferences};
+  Reading reading;
+  std::unique_ptr<QMdiArea> area;
+  std::unique_ptr<BenchHost> host;
+  MapFrameClass* frame = nullptr;
+  int16_t focus = -1;
+  std::vector<int16_t> children;
+
+  BenchMap() {
+    preferences.animation = false;
+    document.make_new();
+    reading.start(services);
+    int16_t root = document.spaces.root_index();
+    focus = make_space(document, "Focus", {PlaceKind::LastChild, root});
+    std::mt19937 random(1234);
+    for (int i = 0; i < kChildren; ++i) {
+      int16_t child = make_space(document, "Space " + std::to_string(i), {PlaceKind::LastChild, focus});
+      children.push_back(child);
+      document.keywords.set_colour_of(document.spaces.record_at(child).identity(), i % 8);
+      for (int m = 0; m < kMiniatures; ++m) make_space(document, "Inner", {PlaceKind::LastChild, child});
+      clean_up_map(document, child);
+    }
+    clean_up_map(document, focus);
+    for (int i = 0; i < kLinks; ++i) {
+      int16_t from = children[random() % kChildren];
+      int16_t to = children[random() % kChildren];
+      std::string path = i % 3 == 0 ? "Walk " + std::to_string(i % 50) : "";
+      std::string guard = i % 7 == 0 ? "yes" : "";
+      make_link(document, from, to, path, guard, i % 5 == 0 ? 0 : -1, i % 5 == 0 ? 4 : 0, 0, std::nullopt);
+    }
+    area = std::make_unique<QMdiArea>();
+    area->resize(kClient + QSize(100, 120));
+    area->show();
+    host = std::make_unique<BenchHost>(document, reading, *area);
+    frame = open_map_view(*host, children.front(), QRect(0, 0, kClient.width() + 40, kClient.height() + 80));
+    frame->pane()->choose_scale(kBenchScale);
+    frame->bar()->show_links()->setChecked(true);
+    frame->pane()->MAPVIEWPROC(425);
+    frame->pane()->layout();
+    frame->pane()->recompute_scroll_ranges();
+    QCoreApplication::processEvents();
+  }
+};
+
+BenchMap& bench_map() {
+  static BenchMap map;
+  return map;
+}
+
+void BM_MapFullRepaint(benchmark::State& state) {
+  BenchMap& map = bench_map();
+  MapClass* pane = map.frame->pane();
+  QImage image(kClient, QImage::Format_RGB32);
+  std::vector<double> frames;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    QPainter painter(&image);
+    pane->paint_map(painter, kClient, true);
+    painter.end();
+    frames.push_back(timer.nsecsElapsed() / 1e6);
+  }
+  state.counters["links_drawn"] = static_cast<double>(pane->link_cache().links().size());
+  state.counters["median_ms"] = median_ms(frames);
+}
+BENCHMARK(BM_MapFullRepaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_MapLayoutWithLinkCache(benchmark::State& state) {
+  BenchMap& map = bench_map();
+  MapClass* pane = map.frame->pane();
+  std::vector<double> frames;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    pane->layout();
+    frames.push_back(timer.nsecsElapsed() / 1e6);
+  }
+  state.counters["median_ms"] = median_ms(frames);
+}
+BENCHMARK(BM_MapLayoutWithLinkCache)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_MapDragStep(benchmark::State& state) {
+  BenchMap& map = bench_map();
+  MapClass* pane = map.frame->pane();
+  QWidget* surface = pane->viewport();
+  int16_t grabbed = map.children[map.children.size() / 2];
+  QPoint start = pane->box_rect(grabbed).center() + QPoint(0, 4) - pane->scroll_position();
+  QMouseEvent press(QEvent::MouseButtonPress, start, surface->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(surface, &press);
+  std::vector<double> frames;
+  bool dragging = pane->drag_state() == MapDrag::Body;
+  int step = 0;
+  for (auto _ : state) {
+    ++step;
+    QPoint at = start + QPoint(20 + (step % 40) * 7, 20 + (step % 23) * 5);
+    QElapsedTimer timer;
+    timer.start();
+    QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(surface, &move);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    frames.push_back(timer.nsecsElapsed() / 1e6);
+  }
+  if (!dragging) state.SkipWithError("the press did not grab a box");
+  // The drag ends where it began, so that the map stays as it was.
+  QMouseEvent release(QEvent::MouseButtonRelease, start, surface->mapToGlobal(start), Qt::LeftButton, Qt::NoButton, {});
+  QCoreApplication::sendEvent(surface, &release);
+  state.counters["median_ms"] = median_ms(frames);
+}
+BENCHMARK(BM_MapDragStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+}  // namespace qm
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

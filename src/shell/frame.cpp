@@ -1,0 +1,336 @@
+// The frame lays out the workspace over the 16-pixel status bar itself, dispatches commands,
+// follows the workspace's activation for the current view and the active text window, and
+// applies the click-activation rule through an application event filter.
+#include "shell/frame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include "commands/command_numbers.h"
+#include "shell/file_commands.h"
+#include "shell/menu_bar.h"
+#include "shell/window_walks.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kStatusBarHeight = 16;
+constexpr std::size_t kMaxTextWindows = 20;
+
+// Windows-1252 codes 0x80 to 0x9F; the five the code page leaves undefined keep their number.
+constexpr char16_t kHighControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QMdiSubWindow* enclosing_window(QObject* object) {
+  for (QObject* at = object; at != nullptr; at = at->parent()) {
+    if (auto* window = qobject_cast<QMdiSubWindow*>(at)) return window;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+QString display_to_qstring(std::string_view display) {
+  QString text;
+  text.reserve(static_cast<qsizetype>(display.size()));
+  for (char c : display) {
+    const auto byte = static_cast<unsigned char>(c);
+    text.append(byte >= 0x80 && byte < 0xA0 ? QChar(kHighControls[byte - 0x80]) : QChar(byte));
+  }
+  return text;
+}
+
+std::string qstring_to_display(const QString& text) {
+  std::string display;
+  display.reserve(static_cast<std::size_t>(text.size()));
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
+      display.push_back(static_cast<char>(u));
+      continue;
+    }
+    char byte = '?';
+    for (int i = 0; i < 32; ++i) {
+      if (kHighControls[i] == u) byte = static_cast<char>(0x80 + i);
+    }
+    display.push_back(byte);
+  }
+  return display;
+}
+
+WorkspacePane* pane_of(QMdiSubWindow* window) {
+  if (window == nullptr) return nullptr;
+  if (auto* pane = dynamic_cast<WorkspacePane*>(window)) return pane;
+  return dynamic_cast<WorkspacePane*>(window->widget());
+}
+
+QuillmarchMDIFrame::QuillmarchMDIFrame(Services& services, Document& document, Reading& reading, QWidget* parent)
+    : QMainWindow(parent), services_(services), document_(document), reading_(reading) {
+  setObjectName("QuillmarchMDIFrame");
+  client_ = new QWidget(this);
+  workspace_ = new QMdiArea(client_);
+  workspace_->setObjectName("Workspace");
+  status_bar_ = new QLabel(client_);
+  status_bar_->setObjectName("StatusBarClass");
+  QFont status_font("Arial");
+  status_font.setPixelSize(12);
+  status_bar_->setFont(status_font);
+  status_bar_->setAutoFillBackground(true);
+  status_bar_->setContentsMargins(4, 0, 4, 0);
+  setCentralWidget(client_);
+  client_->installEventFilter(this);
+  connect(workspace_, &QMdiArea::subWindowActivated, this, &QuillmarchMDIFrame::window_activated);
+  qApp->installEventFilter(this);
+  choose_file = [this](FileDialogKind kind, const QString& initial) { return native_file_dialog(this, kind, initial); };
+  set_status_text(QString());
+  lay_out();
+}
+
+QuillmarchMDIFrame::~QuillmarchMDIFrame() {
+  qApp->removeEventFilter(this);
+  // The workspace outlives this destructor a little: it must not report activations to it.
+  workspace_->disconnect(this);
+  client_->removeEventFilter(this);
+}
+
+void QuillmarchMDIFrame::command(int number) {
+  namespace c = commands;
+  switch (number) {
+    case c::kNew: new_command(*this); break;
+    case c::kOpen: open_command(*this); break;
+    case c::kSave: save_command(*this); break;
+    case c::kSaveAs: save_as_command(*this); break;
+    case c::kClose: close_command(*this); break;
+    case c::kExit: close(); break;
+    case c::kCascade: workspace_->cascadeSubWindows(); break;
+    case c::kTile: workspace_->tileSubWindows(); break;
+    case c::kStatusBar: set_status_bar_shown(!status_bar_shown_); break;
+    case c::kToolPalette:
+      if (tool_palette_) {
+        set_tool_palette(nullptr);
+      } else if (create_tool_palette) {
+        create_tool_palette(*this);
+      }
+      break;
+    case c::kNewMapView:
+      if (document_loaded_ && document_.options.views && open_map_view) {
+        open_map_view(*this, commands::current_writing_space(target_state()));
+      }
+      break;
+    case c::kAbout: show_about_box(this); break;
+    default: {
+      // Commands about the current writing space go to the command target.
+      const commands::CommandTarget target = commands::command_target(target_state());
+      QMdiSubWindow* window = target == commands::CommandTarget::kCurrentView ? current_view_.data()
+                              : target == commands::CommandTarget::kTextWindow ? active_text_window_.data()
+                                                                                : nullptr;
+      if (WorkspacePane* pane = pane_of(window)) pane->command(number);
+      break;
+    }
+  }
+  Q_EMIT command_done(number);
+}
+
+void QuillmarchMDIFrame::set_frame_title() { setWindowTitle(QString("Quillmarch: %1").arg(document_title())); }
+
+QString QuillmarchMDIFrame::document_title() const {
+  if (document_.options.title.empty()) return "Untitled";
+  return display_to_qstring(document_.options.title);
+}
+
+void QuillmarchMDIFrame::document_ready() {
+  document_loaded_ = true;
+  status_bar_shown_ = document_.options.show_status;
+  set_frame_title();
+  lay_out();
+  Q_EMIT document_state_changed();
+}
+
+void QuillmarchMDIFrame::document_closed() {
+  document_loaded_ = false;
+  Q_EMIT document_state_changed();
+}
+
+void QuillmarchMDIFrame::set_status_text(const QString& text) { status_bar_->setText(text); }
+
+QString QuillmarchMDIFrame::status_text() const { return status_bar_->text(); }
+
+void QuillmarchMDIFrame::set_status_bar_shown(bool shown) {
+  status_bar_shown_ = shown;
+  lay_out();
+}
+
+commands::TargetState QuillmarchMDIFrame::target_state() const {
+  commands::TargetState state;
+  state.document_loaded = document_loaded_;
+  state.space_count = document_.spaces.count();
+  state.top_space = document_.spaces.root_index();
+  if (WorkspacePane* view = pane_of(current_view_.data())) {
+    state.current_view = view->view_kind();
+    state.view_selection = view->selected_space();
+  }
+  if (WorkspacePane* text = pane_of(active_text_window_.data())) {
+    state.has_text_window = true;
+    state.text_window_space = text->shown_space();
+    state.text_window_editing = text->editing();
+  }
+  return state;
+}
+
+void QuillmarchMDIFrame::set_tool_palette(QWidget* palette) {
+  if (tool_palette_ && tool_palette_ != palette) {
+    QWidget* old = tool_palette_;
+    tool_palette_ = nullptr;
+    if (QMdiSubWindow* window = enclosing_window(old); window != nullptr && window->mdiArea() == workspace_) {
+      delete window;
+    } else {
+      delete old;
+    }
+  }
+  tool_palette_ = palette;
+}
+
+bool QuillmarchMDIFrame::add_text_window(QMdiSubWindow* window) {
+  std::erase_if(text_window_list_, [](const QPointer<QMdiSubWindow>& w) { return w.isNull(); });
+  if (text_window_list_.size() >= kMaxTextWindows) {
+    QPointer<QMdiSubWindow> oldest = text_window_list_.front();
+    if (oldest && oldest->close()) remove_text_window(oldest);
+    std::erase_if(text_window_list_, [](const QPointer<QMdiSubWindow>& w) { return w.isNull(); });
+    if (text_window_list_.size() >= kMaxTextWindows) return false;
+  }
+  text_window_list_.emplace_back(window);
+  return true;
+}
+
+void QuillmarchMDIFrame::remove_text_window(QMdiSubWindow* window) {
+  const auto at = std::find(text_window_list_.begin(), text_window_list_.end(), window);
+  if (at == text_window_list_.end()) return;
+  text_window_list_.erase(at);
+  if (active_text_window_ != window) return;
+  active_text_window_ = nullptr;
+  for (const auto& entry : text_window_list_) {
+    WorkspacePane* pane = pane_of(entry.data());
+    if (pane != nullptr && document_.spaces.valid(pane->shown_space())) {
+      active_text_window_ = entry;
+      break;
+    }
+  }
+}
+
+QMdiSubWindow* QuillmarchMDIFrame::text_window_for(int16_t space) const {
+  for (const auto& entry : text_window_list_) {
+    WorkspacePane* pane = pane_of(entry.data());
+    if (pane != nullptr && pane->shown_space() == space) return entry;
+  }
+  return nullptr;
+}
+
+std::vector<QMdiSubWindow*> QuillmarchMDIFrame::text_windows() const {
+  std::vector<QMdiSubWindow*> windows;
+  for (const auto& entry : text_window_list_) {
+    if (entry) windows.push_back(entry);
+  }
+  return windows;
+}
+
+QMdiSubWindow* QuillmarchMDIFrame::add_workspace_window(QWidget* frame_widget) {
+  QMdiSubWindow* window = qobject_cast<QMdiSubWindow*>(frame_widget);
+  window = window != nullptr ? workspace_->addSubWindow(window) : workspace_->addSubWindow(frame_widget);
+  window->show();
+  return window;
+}
+
+void QuillmarchMDIFrame::window_activated(QMdiSubWindow* window) {
+  if (window == nullptr) {
+    click_activation_.deactivated();
+    return;
+  }
+  if (window == last_active_) return;  // told twice: by the workspace and by the view
+  click_activation_.activated(window, last_active_.data());
+  last_active_ = window;
+  WorkspacePane* pane = pane_of(window);
+  if (pane == nullptr) return;
+  if (pane->view_kind() == commands::ViewKind::kTextWindow) {
+    active_text_window_ = window;
+    current_view_ = nullptr;
+  } else if (commands::is_structure_view(pane->view_kind())) {
+    current_view_ = window;
+  }
+}
+
+void QuillmarchMDIFrame::window_closing(QMdiSubWindow* window) {
+  if (current_view_ == window) current_view_ = nullptr;
+  if (last_active_ == window) last_active_ = nullptr;
+  remove_text_window(window);
+  if (active_text_window_ == window) active_text_window_ = nullptr;
+}
+
+void QuillmarchMDIFrame::destroy_later(QWidget* window) {
+  QPointer<QWidget> target(window);
+  QTimer::singleShot(0, this, [target] { delete target.data(); });
+}
+
+void QuillmarchMDIFrame::closeEvent(QCloseEvent* event) {
+  if (query_save(*this) == QuerySave::Cancel) {
+    event->ignore();
+    return;
+  }
+  close_document(*this);
+  event->accept();
+  Q_EMIT closed();
+}
+
+void QuillmarchMDIFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  lay_out();
+}
+
+bool QuillmarchMDIFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client_ && event->type() == QEvent::Resize) {
+    lay_out();
+    return false;
+  }
+  return filter_click(watched, event);
+}
+
+bool QuillmarchMDIFrame::filter_click(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::Enter && event->type() != QEvent::MouseButtonPress) return false;
+  auto* window = qobject_cast<QMdiSubWindow*>(watched);
+  if (window == nullptr) window = enclosing_window(watched);
+  if (window == nullptr || window->mdiArea() != workspace_ || pane_of(window) == nullptr) return false;
+  if (event->type() == QEvent::Enter) {
+    if (watched == window) click_activation_.cursor_set(window);
+    return false;
+  }
+  if (window == workspace_->activeSubWindow()) return false;
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  QWidget* client = window->widget() != nullptr ? window->widget() : window;
+  const QPoint at = client->mapFromGlobal(mouse->globalPosition().toPoint());
+  const bool inside_client = watched != window && client->rect().contains(at);
+  // Either way the frame is activated; only the click itself may be discarded.
+  const bool discard = click_activation_.discard_click(window, inside_client);
+  workspace_->setActiveSubWindow(window);
+  return discard;
+}
+
+void QuillmarchMDIFrame::lay_out() {
+  if (client_ == nullptr || workspace_ == nullptr || status_bar_ == nullptr) return;
+  const QRect area = client_->rect();
+  status_bar_->setVisible(status_bar_shown_);
+  if (status_bar_shown_) {
+    workspace_->setGeometry(area.left(), area.top(), area.width(), std::max(0, area.height() - kStatusBarHeight));
+    status_bar_->setGeometry(area.left(), area.bottom() - kStatusBarHeight + 1, area.width(), kStatusBarHeight);
+  } else {
+    workspace_->setGeometry(area);
+  }
+}
+
+}  // namespace qm

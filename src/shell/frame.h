@@ -1,0 +1,220 @@
+// The frame window: the one QMainWindow of the program, holding the workspace (a QMdiArea) in
+// which every text window and structure view lives, the 16-pixel status bar under it, and the
+// shell state the rest of the program asks for: the document, the current view, the active
+// text window, the text window list, the tool palette and the status bar shown flag.
+//
+// Every menu item, accelerator, palette tool and bar button arrives at command(number).
+// Windows of the workspace are QMdiSubWindows whose widget implements WorkspacePane; the
+// walks over the workspace (window_walks.h) read a window only through that interface.
+#pragma once
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "commands/command_target.h"
+#include "files/document_records.h"
+#include "files/document_reader.h"
+#include "platform/services.h"
+#include "store/document.h"
+
+class QLabel;
+
+namespace qm {
+
+class Reading;
+class ViewHost;
+
+// What a workspace window tells the frame: the view kind of its inner pane, its do-not-record
+// word, the writing space it shows, and the view-specific fields of its window record. The
+// widget of every workspace QMdiSubWindow (a text window frame or a view frame) implements it.
+class WorkspacePane {
+ public:
+  virtual ~WorkspacePane() = default;
+  virtual commands::ViewKind view_kind() const = 0;
+  // The writing space a text window shows, or the focus (top space) of a structure view; -1
+  // for none.
+  virtual int16_t shown_space() const = 0;
+  // The space commands act on: a view's selected space, a text window's shown space; -1 none.
+  virtual int16_t selected_space() const { return shown_space(); }
+  // Non-zero: the window is skipped when window positions are saved.
+  virtual bool do_not_record() const { return false; }
+  // Fills the fields only the view knows: window class and view type, scroll positions, and
+  // for a map the shared scale, its zoom and offsets. The frame has already filled position,
+  // size, the active flag and the space identity; a pane may leave the rest as it finds it.
+  virtual void fill_window_record(WindowRecord& record) const = 0;
+  // The shown space got a new title: take the caption its kind gives (WINNAMER).
+  virtual void retitle() = 0;
+  // True for a text window in editing mode.
+  virtual bool editing() const { return false; }
+  // A command the frame passes to the command target (colours, clean up, rename, browse
+  // links, ...). False when the pane does not handle it.
+  virtual bool command(int /*number*/) { return false; }
+};
+
+// The pane of a workspace window (the window itself or its widget), or nullptr when the
+// window is not a text window or a view.
+WorkspacePane* pane_of(QMdiSubWindow* window);
+
+// Which file dialog the file commands ask for.
+enum class FileDialogKind { Open, SaveAs };
+
+// The click-activation rule shared by the text window frame and the four view frames: one
+// application-wide word holds the frame last seen. A click inside the client area of a frame
+// that is not that word only brings the frame forward; the click itself is discarded.
+class ClickActivation {
+ public:
+  void cursor_set(const void* frame) { last_seen_ = frame; }
+  // A frame was activated; `losing` is the frame that lost the activation (none: itself).
+  void activated(const void* frame, const void* losing) { last_seen_ = losing ? losing : frame; }
+  void deactivated() { last_seen_ = nullptr; }
+  // True when a click should activate the frame and be discarded.
+  bool discard_click(const void* frame, bool inside_client) const {
+    return inside_client && frame != last_seen_;
+  }
+
+ private:
+  const void* last_seen_ = nullptr;
+};
+
+class QuillmarchMDIFrame : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // The frame keeps references to the services, the document and the reading, which outlive
+  // it. The document is not made here: start-up (or a test) opens one through the file
+  // commands, which call document_ready.
+  QuillmarchMDIFrame(Services& services, Document& document, Reading& reading, QWidget* parent = nullptr);
+  ~QuillmarchMDIFrame() override;
+
+  Services& services() { return services_; }
+  Document& document() { return document_; }
+  Preferences& preferences() { return document_.preferences; }
+  Reading& reading() { return reading_; }
+
+  // What the structure views ask of the desktop (a FrameViewHost, set by start-up; nullptr
+  // in bare tests).
+  ViewHost* view_host() const { return view_host_; }
+  void set_view_host(ViewHost* host) { view_host_ = host; }
+
+  // The workspace (MDI client) in which every text window, view and the tool palette live.
+  QMdiArea* workspace() const { return workspace_; }
+
+  // Every command number ends here (the frame's command dispatch).
+  void command(int number);
+
+  // "Quillmarch: %Fs" with the document title.
+  void set_frame_title();
+  // The document title: "Untitled" for a new document, else its file name without extension.
+  QString document_title() const;
+
+  // True while a document is in memory (false after "&Close").
+  bool document_loaded() const { return document_loaded_; }
+  // Called after a document was made or loaded: loaded flag, title, status bar flag, menus.
+  void document_ready();
+  // Called after the document was closed: the document menus gray.
+  void document_closed();
+
+  // The status bar: 16 pixels across the bottom while shown.
+  void set_status_text(const QString& text);
+  QString status_text() const;
+  QLabel* status_bar() const { return status_bar_; }
+  bool status_bar_shown() const { return status_bar_shown_; }
+  void set_status_bar_shown(bool shown);
+
+  // The current view: the structure view most recently activated; none once a text window is
+  // activated. The active text window likewise. Both are workspace windows or nullptr.
+  QMdiSubWindow* current_view() const { return current_view_; }
+  QMdiSubWindow* active_text_window() const { return active_text_window_; }
+  // What the command target and the menu rules read of the shell.
+  commands::TargetState target_state() const;
+
+  // The tool palette (TOOLBARX) lives in the workspace; every walk skips it. Setting another
+  // one (or nullptr) destroys the palette there was.
+  void set_tool_palette(QWidget* palette);
+  QWidget* tool_palette() const { return tool_palette_; }
+  // Made by the tool palette's owner; called when the palette must exist again (New, Open).
+  std::function<void(QuillmarchMDIFrame&)> create_tool_palette;
+
+  // The text window list: at most 20 entries in opening order. add gives false when the
+  // list stayed full after the oldest window was asked to close (the window is not entered).
+  bool add_text_window(QMdiSubWindow* window);
+  void remove_text_window(QMdiSubWindow* window);
+  // The first text window in the list showing the space, or nullptr.
+  QMdiSubWindow* text_window_for(int16_t space) const;
+  std::vector<QMdiSubWindow*> text_windows() const;
+
+  // Adds a window to the workspace and shows it. Its activation reaches the frame through the
+  // workspace; a window that closes tells window_closing.
+  QMdiSubWindow* add_workspace_window(QWidget* frame_widget);
+
+  // The file dialogs of the file commands. Replaced in tests; the default shows the native
+  // dialog with the string table's filters. An empty result means the user cancelled.
+  std::function<QString(FileDialogKind kind, const QString& initial)> choose_file;
+
+  // Opening windows, supplied by the view and text window developers; start-up fills them.
+  // open_map_view opens a map view on a space (nullptr when none could be opened).
+  std::function<QMdiSubWindow*(QuillmarchMDIFrame&, int16_t space)> open_map_view;
+  // Reopens one window the loaded file recorded (nullptr when it is not of a kind we open).
+  std::function<QMdiSubWindow*(QuillmarchMDIFrame&, const WindowToOpen&)> reopen_window;
+
+  // Where the preferences are read from and written to.
+  std::string preferences_path;
+
+  ClickActivation& click_activation() { return click_activation_; }
+
+  // A workspace window became active (the workspace tells the frame; views may too).
+  void window_activated(QMdiSubWindow* window);
+  // A workspace window is closing: it stops being the current view or active text window
+  // and leaves the text window list.
+  void window_closing(QMdiSubWindow* window);
+
+  // The private message 1034: destroys the window if it still exists (used to end the
+  // modeless dialogs outside their own handlers).
+  void destroy_later(QWidget* window);
+
+ Q_SIGNALS:
+  // After a document was made, loaded or closed (menus enable or gray their popups).
+  void document_state_changed();
+  // The frame closed after its query save: the program ends.
+  void closed();
+  // After every command the frame handled, with its number.
+  void command_done(int number);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void lay_out();
+  bool filter_click(QObject* watched, QEvent* event);
+
+  Services& services_;
+  Document& document_;
+  Reading& reading_;
+  ViewHost* view_host_ = nullptr;
+  QMdiArea* workspace_ = nullptr;
+  QLabel* status_bar_ = nullptr;
+  QWidget* client_ = nullptr;
+  bool status_bar_shown_ = true;
+  bool document_loaded_ = false;
+  QPointer<QMdiSubWindow> current_view_;
+  QPointer<QMdiSubWindow> active_text_window_;
+  QPointer<QMdiSubWindow> last_active_;
+  QPointer<QWidget> tool_palette_;
+  std::vector<QPointer<QMdiSubWindow>> text_window_list_;
+  ClickActivation click_activation_;
+};
+
+// The display character set (Windows-1252) to and from Qt strings at the frame's boundary.
+QString display_to_qstring(std::string_view display);
+std::string qstring_to_display(const QString& text);
+
+}  // namespace qm

@@ -1,0 +1,60 @@
+// Each answer reads the frame or its tool palette, or passes the request on to the window
+// walks, so that the views never hold the frame's state themselves.
+#include "shell/frame_view_host.h"
+
+#include <QToolButton>
+
+#include "commands/command_numbers.h"
+#include "shell/tool_palette.h"
+#include "shell/window_walks.h"
+
+namespace qm {
+
+int16_t FrameViewHost::current_space() { return commands::current_writing_space(frame_.target_state()); }
+
+void FrameViewHost::open_view(int command, int16_t space) {
+  if (command != commands::kNewMapView || !frame_.document_loaded() || !frame_.document().options.views) return;
+  open_map_view(*this, space);
+}
+
+bool FrameViewHost::create_tool_current() { return tool_mode_of(frame_) == 1; }
+
+void FrameViewHost::release_link_tool() {
+  if (TOOLBARX* palette = tool_palette_of(frame_)) {
+    if (QToolButton* link_tool = palette->tool_button(427)) link_tool->setChecked(false);
+  }
+}
+
+void FrameViewHost::show_colour(std::optional<int> colour) {
+  TOOLBARX* palette = tool_palette_of(frame_);
+  if (palette == nullptr || palette->colour_button() == nullptr) return;
+  const auto& named = named_colours();
+  if (colour && *colour >= 0 && *colour < static_cast<int>(named.size())) {
+    const NamedColour& c = named[static_cast<std::size_t>(*colour)];
+    palette->colour_button()->set_colour(colour_value(c.space_red, c.space_green, c.space_blue));
+  } else {
+    // The neutral value: the button face grey.
+    palette->colour_button()->set_colour(colour_value(192, 192, 192));
+  }
+}
+
+bool FrameViewHost::tunnel_contains(const QPoint& global_point) {
+  TOOLBARX* palette = tool_palette_of(frame_);
+  QToolButton* tunnel = palette != nullptr ? palette->tool_button(428) : nullptr;
+  if (tunnel == nullptr || !tunnel->isVisible()) return false;
+  return tunnel->rect().contains(tunnel->mapFromGlobal(global_point));
+}
+
+int16_t FrameViewHost::text_window_space(QMdiSubWindow* window) {
+  WorkspacePane* pane = pane_of(window);
+  if (pane == nullptr || pane->view_kind() != commands::ViewKind::kTextWindow) return -1;
+  return pane->shown_space();
+}
+
+QMdiSubWindow* FrameViewHost::add_window(QWidget* view_frame) {
+  return frame_.workspace()->addSubWindow(view_frame);
+}
+
+void FrameViewHost::space_retitled(int16_t space) { WINNAMER(frame_, space); }
+
+}  // namespace qm

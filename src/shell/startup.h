@@ -1,0 +1,20 @@
+// Start-up of the desktop program: preferences, the frame window, the document named on the
+// command line or a new one, and the message loop.
+#pragma once
+
+class QApplication;
+
+namespace qm {
+
+class FrameViewHost;
+class QuillmarchMDIFrame;
+
+// Joins the frame to the structure views: the host they ask and the openers the file
+// commands call (a map view on a space; a recorded map view after loading). The host must
+// outlive the frame's use of it.
+void join_views(QuillmarchMDIFrame& frame, FrameViewHost& host);
+
+// Runs the program until its frame closes; gives the process's exit status.
+int run_quillmarch(QApplication& application);
+
+}  // namespace qm

@@ -1,0 +1,409 @@
+// The palette is built from its template by the control-text adapter like every bar; the
+// colour button and the tunnel drag are drawn here. The drag's line is an overlay over the
+// frame's whole window, so it can cross every workspace window on its way to the drop.
+#include "shell/tool_palette.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolButton>
+
+#include "commands/command_numbers.h"
+#include "shell/control_text.h"
+#include "shell/frame.h"
+#include "shell/status_bar.h"
+#include "store/document.h"
+
+namespace qm {
+
+namespace {
+
+constexpr std::array<NamedColour, 8> kNamedColours{{
+    {"black", 0, 0, 0, 0, 0, 0},
+    {"blue", 0, 0, 255, 0, 0, 255},
+    {"cyan", 0, 160, 160, 0, 255, 255},
+    {"green", 0, 180, 0, 0, 196, 0},
+    {"magenta", 180, 0, 160, 255, 0, 255},
+    {"red", 255, 0, 0, 255, 0, 0},
+    {"yellow", 140, 140, 0, 255, 255, 0},
+    {"grey", 128, 128, 128, 160, 160, 160},
+}};
+
+// The palette's template, in dialog units: the six tools in a row, the tunnel wide enough for
+// a title, the colour button last.
+const BarTemplate& palette_template() {
+  static const BarTemplate kTemplate{
+      "TOOLBARX",
+      190,
+      16,
+      {
+          {"HButt", "444;;norm1:norm2:norm3:norm2", commands::kSelectionTool, 2, 2, 16, 12},
+          {"HButt", "444;;creat1:creat2:creat3:creat2", commands::kCreateTool, 18, 2, 16, 12},
+          {"HButt", "444;;aster1:aster2:aster3:aster2", commands::kNoteTool, 34, 2, 16, 12},
+          {"HButt", "444;;nav1:nav2:nav3:nav2", commands::kNavigateTool, 50, 2, 16, 12},
+          {"HButt", "444;;link1:link2:link3:link2", commands::kLinkTool, 66, 2, 16, 12},
+          {"HButt", "444;;tun1:tun2", commands::kTunnelTool, 82, 2, 88, 12},
+      },
+  };
+  return kTemplate;
+}
+
+// The drag's line, drawn over the whole window; it lets every mouse event through.
+class TunnelLine : public QWidget {
+ public:
+  explicit TunnelLine(QWidget* window) : QWidget(window) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(window->rect());
+    raise();
+    show();
+  }
+  void set_line(const QPoint& from_global, const QPoint& to_global) {
+    from_ = mapFromGlobal(from_global);
+    to_ = mapFromGlobal(to_global);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.save();
+    painter.setPen(QPen(Qt::black, 3));
+    painter.drawLine(from_, to_);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawLine(from_, to_);
+    painter.restore();
+  }
+
+ private:
+  QPoint from_, to_;
+};
+
+}  // namespace
+
+uint32_t colour_value(int red, int green, int blue, bool palette_colour) {
+  return (palette_colour ? 0x02000000u : 0u) | (static_cast<uint32_t>(blue & 0xFF) << 16) |
+         (static_cast<uint32_t>(green & 0xFF) << 8) | static_cast<uint32_t>(red & 0xFF);
+}
+
+QColor colour_of_value(uint32_t value) {
+  return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+const std::array<NamedColour, 8>& named_colours() { return kNamedColours; }
+
+ColorMenuButton::ColorMenuButton(int number, QWidget* parent) : QWidget(parent), number_(number) {
+  setObjectName(QStringLiteral("ColorMenuButton"));
+  setProperty(kControlProperty, number);
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void ColorMenuButton::set_colour(uint32_t colour) {
+  if (colour == colour_) return;
+  colour_ = colour;
+  update();
+}
+
+void ColorMenuButton::set_mode(Mode mode) {
+  if (mode == mode_) return;
+  mode_ = mode;
+  update();
+}
+
+QMenu* ColorMenuButton::make_colour_menu(QWidget* parent) {
+  auto* menu = new QMenu(parent);
+  auto add = [this, menu](const QString& name, int number, const QColor& swatch) {
+    QPixmap chip(12, 12);
+    chip.fill(swatch);
+    QAction* action = menu->addAction(QIcon(chip), name);
+    action->setData(number);
+    connect(action, &QAction::triggered, this, [this, number] { emit command(number); });
+  };
+  if (mode_ == kSpaceColours) {
+    add(QStringLiteral("colorless"), commands::kColourless, Qt::white);
+    menu->addSeparator();
+  }
+  for (size_t i = 0; i < kNamedColours.size(); ++i) {
+    const NamedColour& named = kNamedColours[i];
+    QColor swatch = mode_ == kTextColours
+                        ? QColor(named.text_red, named.text_green, named.text_blue)
+                        : QColor(named.space_red, named.space_green, named.space_blue);
+    add(QString::fromLatin1(named.name), commands::kFirstColour + static_cast<int>(i), swatch);
+  }
+  return menu;
+}
+
+QSize ColorMenuButton::sizeHint() const { return QSize(24, 20); }
+
+void ColorMenuButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  // QRect's right() and bottom() are the last pixel column and row.
+  QRect area = rect();
+  painter.save();
+  painter.setPen(QColor(128, 128, 128));
+  painter.drawLine(area.bottomLeft(), area.bottomRight());
+  painter.drawLine(area.topRight(), area.bottomRight());
+  painter.restore();
+  QRect inner = area.adjusted(2, 2, -3, -3);
+  if (mode_ == kAnyColour) {
+    painter.save();
+    for (int ring = 0; ring < 2; ++ring) {
+      QRect frame = area.adjusted(ring, ring, -1 - ring, -1 - ring);
+      painter.setPen(Qt::white);
+      painter.drawLine(frame.topLeft(), frame.topRight());
+      painter.drawLine(frame.topLeft(), frame.bottomLeft());
+      painter.setPen(ring == 0 ? QColor(64, 64, 64) : QColor(128, 128, 128));
+      painter.drawLine(frame.bottomLeft(), frame.bottomRight());
+      painter.drawLine(frame.topRight(), frame.bottomRight());
+    }
+    painter.restore();
+    inner = area.adjusted(3, 3, -4, -4);
+    painter.fillRect(inner, colour_of_value(colour_));
+    return;
+  }
+  painter.save();
+  painter.setBrush(colour_of_value(colour_));
+  painter.setPen((colour_ & 0x00FFFFFF) != 0 ? Qt::black : Qt::white);
+  painter.drawRect(inner);
+  painter.restore();
+}
+
+void ColorMenuButton::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  if (before_opening) before_opening();
+  if (mode_ == kAnyColour) {
+    for (int i = 0; i < QColorDialog::customCount(); ++i) {
+      QColorDialog::setCustomColor(
+          i, i < 8 ? colour_of_value(custom_colours_[i]) : QColor(Qt::white));
+    }
+    QColor chosen = QColorDialog::getColor(colour_of_value(colour_), this);
+    if (!chosen.isValid()) return;
+    set_colour(colour_value(chosen.red(), chosen.green(), chosen.blue(), true));
+    emit command(number_);
+    return;
+  }
+  QMenu* menu = make_colour_menu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPosition().toPoint());
+}
+
+TOOLBARX::TOOLBARX(QWidget* workspace, CommandSink send, StatusSink status)
+    : QFrame(workspace), send_(std::move(send)) {
+  setObjectName(QStringLiteral("TOOLBARX"));
+  setFrameStyle(QFrame::Panel | QFrame::Raised);
+  setAutoFillBackground(true);
+  bar_ = make_bar(palette_template(), this,
+                  [this](int number, int notification) {
+                    if (notification == kNotifyClicked) control_clicked(number);
+                  });
+  bar_->move(frameWidth() + 6, frameWidth());
+  for (int number : {commands::kSelectionTool, commands::kCreateTool, commands::kLinkTool,
+                     commands::kTunnelTool}) {
+    if (QToolButton* button = tool_button(number)) button->setCheckable(true);
+  }
+  for (int number : {commands::kSelectionTool, commands::kCreateTool, commands::kNoteTool,
+                     commands::kNavigateTool, commands::kLinkTool, commands::kTunnelTool}) {
+    if (QToolButton* button = tool_button(number)) button->setIconSize(QSize(20, 16));
+  }
+  if (QToolButton* tunnel = tool_button(commands::kTunnelTool)) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(10);
+    tunnel->setFont(font);
+    tunnel->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tunnel->setEnabled(false);
+  }
+  colour_button_ = new ColorMenuButton(commands::kColourTool, bar_);
+  DialogUnits units = bar_dialog_units();
+  colour_button_->setGeometry(units.to_pixels(172, 2, 16, 12));
+  colour_button_->set_mode(ColorMenuButton::kSpaceColours);
+  colour_button_->before_opening = [this] { follow_target_for_colours(); };
+  connect(colour_button_, &ColorMenuButton::command, this, [this](int number) {
+    if (send_) send_(number);
+  });
+  install_tool_tips(bar_, std::move(status));
+  check_tool(commands::kSelectionTool);
+  resize(sizeHint());
+  move(8, 8);
+  raise();
+  show();
+}
+
+QSize TOOLBARX::sizeHint() const {
+  return QSize(bar_->width() + 2 * frameWidth() + 6, bar_->height() + 2 * frameWidth());
+}
+
+QToolButton* TOOLBARX::tool_button(int control) const {
+  return qobject_cast<QToolButton*>(bar_control(bar_, control));
+}
+
+void TOOLBARX::check_tool(int control) {
+  tool_mode_ = control == commands::kCreateTool ? 1 : 0;
+  if (QToolButton* selection = tool_button(commands::kSelectionTool)) {
+    selection->setChecked(tool_mode_ == 0);
+  }
+  if (QToolButton* create = tool_button(commands::kCreateTool)) create->setChecked(tool_mode_ == 1);
+  setCursor(tool_mode_ == 1 ? named_cursor("CreateToolCursor") : QCursor(Qt::ArrowCursor));
+}
+
+void TOOLBARX::follow_target_for_colours() {
+  if (!target_state) return;
+  commands::TargetState state = target_state();
+  bool text_colours = commands::command_target(state) == commands::CommandTarget::kTextWindow &&
+                      state.text_window_editing;
+  colour_button_->set_mode(text_colours ? ColorMenuButton::kTextColours
+                                        : ColorMenuButton::kSpaceColours);
+}
+
+void TOOLBARX::control_clicked(int number) {
+  switch (number) {
+    case commands::kSelectionTool:
+    case commands::kCreateTool:
+      check_tool(number);
+      return;
+    case commands::kLinkTool:
+      check_tool(commands::kSelectionTool);
+      if (QToolButton* link = tool_button(commands::kLinkTool)) link->setChecked(false);
+      if (send_) send_(number);
+      return;
+    case commands::kTunnelTool:
+      check_tool(commands::kSelectionTool);
+      if (has_stored_link_) {
+        start_tunnel_drag();
+      } else if (QToolButton* tunnel = tool_button(commands::kTunnelTool)) {
+        tunnel->setChecked(false);
+      }
+      return;
+    default:
+      if (send_) send_(number);
+      return;
+  }
+}
+
+void TOOLBARX::store_incomplete_link(Document& document, int16_t source, uint32_t anchor) {
+  if (source >= 0 && document.spaces.valid(source)) {
+    document.tunnel = StoredLink{document.spaces.record_at(source).identity(), anchor};
+  } else {
+    document.tunnel.reset();
+  }
+  refresh_tunnel(document);
+}
+
+void TOOLBARX::refresh_tunnel(const Document& document) {
+  QToolButton* tunnel = tool_button(commands::kTunnelTool);
+  int16_t source = document.tunnel ? document.spaces.index_of(document.tunnel->source) : -1;
+  has_stored_link_ = source >= 0;
+  if (!tunnel) return;
+  if (!has_stored_link_) {
+    tunnel->setText(QString());
+    tunnel->setEnabled(false);
+    return;
+  }
+  std::string title = document.spaces.title_of(source);
+  if (!title.empty() && title[0] >= '0' && title[0] <= '9') title.insert(title.begin(), '\\');
+  tunnel->setText(display_to_qstring(title));
+  tunnel->setEnabled(true);
+}
+
+void TOOLBARX::start_tunnel_drag() {
+  QToolButton* tunnel = tool_button(commands::kTunnelTool);
+  if (!tunnel) return;
+  tunnel->setChecked(true);
+  dragging_ = true;
+  drag_start_ = tunnel->mapToGlobal(tunnel->rect().center());
+  drag_end_ = QCursor::pos();
+  if (QWidget* top = window()) {
+    auto* line = new TunnelLine(top);
+    line->set_line(drag_start_, drag_end_);
+    drag_line_ = line;
+  }
+  grabMouse();
+}
+
+void TOOLBARX::move_tunnel_drag(const QPoint& global_point) {
+  if (!dragging_) return;
+  drag_end_ = global_point;
+  if (auto* line = static_cast<TunnelLine*>(drag_line_.data())) line->set_line(drag_start_, drag_end_);
+}
+
+void TOOLBARX::end_tunnel_drag(const QPoint& global_point, QWidget* under) {
+  if (!dragging_) return;
+  dragging_ = false;
+  delete drag_line_.data();
+  if (QToolButton* tunnel = tool_button(commands::kTunnelTool)) tunnel->setChecked(false);
+  releaseMouse();
+  auto* workspace = qobject_cast<QMdiArea*>(parentWidget());
+  for (QWidget* widget = under; widget; widget = widget->parentWidget()) {
+    if (widget == this) return;
+    auto* window = qobject_cast<QMdiSubWindow*>(widget);
+    if (!window || window->mdiArea() != workspace) continue;
+    workspace->setActiveSubWindow(window);
+    if (auto* target = dynamic_cast<TunnelDropTarget*>(window->widget())) {
+      target->complete_tunnel(global_point);
+    }
+    return;
+  }
+}
+
+void TOOLBARX::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && !dragging_) {
+    moving_ = true;
+    move_offset_ = event->position().toPoint();
+  }
+}
+
+void TOOLBARX::mouseMoveEvent(QMouseEvent* event) {
+  QPoint global = event->globalPosition().toPoint();
+  if (dragging_) {
+    move_tunnel_drag(global);
+    return;
+  }
+  if (moving_ && parentWidget()) {
+    QPoint place = parentWidget()->mapFromGlobal(global) - move_offset_;
+    QRect room = parentWidget()->rect();
+    place.setX(std::clamp(place.x(), 0, std::max(0, room.width() - width())));
+    place.setY(std::clamp(place.y(), 0, std::max(0, room.height() - height())));
+    move(place);
+  }
+}
+
+void TOOLBARX::mouseReleaseEvent(QMouseEvent* event) {
+  moving_ = false;
+  if (!dragging_) return;
+  QPoint global = event->globalPosition().toPoint();
+  end_tunnel_drag(global, QApplication::widgetAt(global));
+}
+
+TOOLBARX* tool_palette_of(const QuillmarchMDIFrame& frame) {
+  return qobject_cast<TOOLBARX*>(frame.tool_palette());
+}
+
+int tool_mode_of(const QuillmarchMDIFrame& frame) {
+  TOOLBARX* palette = tool_palette_of(frame);
+  return palette ? palette->tool_mode() : 0;
+}
+
+void install_tool_palette(QuillmarchMDIFrame& frame) {
+  frame.create_tool_palette = [](QuillmarchMDIFrame& owner) {
+    if (owner.tool_palette()) return;
+    QuillmarchMDIFrame* target = &owner;
+    auto* palette = new TOOLBARX(
+        owner.workspace(), [target](int number) { target->command(number); },
+        [target](const QString& text) { target->set_status_text(text); });
+    palette->target_state = [target] { return target->target_state(); };
+    palette->refresh_tunnel(owner.document());
+    QObject::connect(&owner, &QuillmarchMDIFrame::command_done, palette,
+                     [palette, target](int) { palette->refresh_tunnel(target->document()); });
+    QObject::connect(&owner, &QuillmarchMDIFrame::document_state_changed, palette,
+                     [palette, target] { palette->refresh_tunnel(target->document()); });
+    owner.set_tool_palette(palette);
+  };
+  frame.create_tool_palette(frame);
+}
+
+}  // namespace qm

@@ -1,0 +1,265 @@
+// The map view on the desktop: the view frame `MapFrameClass` (a workspace window), its bar
+// MAPBAR and the inner pane `MapClass` that draws the children of the focus as boxes with
+// their links and miniatures and carries out the pointer operations. What goes where (boxes,
+// routing, drop positions, clean up, scroll ranges) is decided by the map geometry of the
+// engine; this layer paints, handles input and asks the shell through `ViewHost`.
+#pragma once
+
+// The engine's headers come before Qt's: Qt's keyword macros ("slots") must not reach them.
+#include "files/document_records.h"
+#include "navigation/reading.h"
+#include "store/document.h"
+#include "views/map_geometry.h"
+#include "views/map_hit_test.h"
+#include "views/map_links.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/frame.h"
+
+class QCheckBox;
+class QComboBox;
+class QMdiArea;
+class QPushButton;
+
+namespace qm {
+
+class MapFrameClass;
+// The body of open_map_view and reopen_map_view; a reopened view records no visit.
+MapFrameClass* open_map_frame(ViewHost& host, int16_t space, std::optional<QRect> rect, bool reopening);
+
+// The view kind the inner pane of a map carries.
+inline constexpr int16_t kMapViewKind = 2;
+
+// What a structure view asks of the desktop around it. The frame implements it for the
+// program; tests implement it over a bare workspace. Every call happens on the one thread.
+class ViewHost {
+ public:
+  virtual ~ViewHost() = default;
+  virtual Document& document() = 0;
+  virtual Reading& reading() = 0;
+  // The workspace that holds the view frames.
+  virtual QMdiArea* workspace() = 0;
+  // The current space (the selected space of the current view, else the space of the
+  // active text window), -1 for none.
+  virtual int16_t current_space() = 0;
+  // The palette's create tool is current (else the selection tool).
+  virtual bool create_tool_current() = 0;
+  // The preference "Use Animation".
+  virtual bool use_animation() { return document().preferences.animation; }
+  // Opens (or brings forward) a text window on the space.
+  virtual void open_text_window(int16_t space) = 0;
+  // Opens another structure view (command 303, 302, 220 or 501) on the space.
+  virtual void open_view(int command, int16_t space) = 0;
+  // The status bar text; empty clears it.
+  virtual void show_status(const QString& text) = 0;
+  // The link tool button is released (the link drawing ended).
+  virtual void release_link_tool() = 0;
+  // The colour tool shows a colour: 0 black .. 7 grey, nothing for the neutral value.
+  virtual void show_colour(std::optional<int> colour) = 0;
+  // True when a global point lies inside the palette's tunnel tool (control 428).
+  virtual bool tunnel_contains(const QPoint& global_point) = 0;
+  // Stores a link drawn onto the tunnel tool.
+  virtual void store_in_tunnel(const StoredLink& link) { document().tunnel = link; }
+  // The space a text window shows, when `window` is a workspace window holding a text
+  // window; -1 otherwise.
+  virtual int16_t text_window_space(QMdiSubWindow* /*window*/) { return -1; }
+  // Puts a view frame into the workspace as a new workspace window (not yet shown).
+  virtual QMdiSubWindow* add_window(QWidget* frame) = 0;
+  // The view frame is closing: it stops being the current view if it was.
+  virtual void view_closed(QMdiSubWindow* /*window*/) {}
+  // A space's title changed: every window showing it is re-titled and the Rename entry of
+  // the menus refreshed.
+  virtual void space_retitled(int16_t space) = 0;
+  // The Delete key: the frame's Delete command on the current space.
+  virtual void delete_current_space() = 0;
+  // Runs the link browser and the link editor; tests may answer them without a dialog.
+  virtual int16_t browse_links(QWidget* owner, int16_t source, const std::vector<uint8_t>* marks);
+  virtual int edit_link(QWidget* owner, int16_t link, bool with_delete);
+  // Runs the Title dialog (EDIT_TITLE) on a title (display set); nothing when cancelled.
+  virtual std::optional<std::string> edit_title(QWidget* owner, const std::string& title);
+};
+
+// The view bar MAPBAR (324 x 18 dialog units), built from its controls' texts and places.
+class MapBar : public QWidget {
+  Q_OBJECT
+ public:
+  explicit MapBar(QWidget* parent);
+  QCheckBox* show_links() const { return show_links_; }
+  QCheckBox* show_text() const { return show_text_; }
+  QComboBox* scale_list() const { return scale_list_; }
+  QWidget* control(int id) const;
+  QSize sizeHint() const override;
+
+ signals:
+  // A control's command (its id); for the scale list, 402 after the selection changed.
+  void command(int id);
+
+ private:
+  QCheckBox* show_links_ = nullptr;
+  QCheckBox* show_text_ = nullptr;
+  QComboBox* scale_list_ = nullptr;
+};
+
+// The pointer operation of the map (one for all maps).
+enum class MapDrag : int16_t { None = 0, Title = 1, Body = 2, LinkMenu = 3, DrawingLink = 4, Background = 5 };
+
+// The inner pane of a map view. Logical coordinates are client coordinates plus the scroll
+// position; the scroll bars carry the scroll position directly.
+class MapClass : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  MapClass(MapFrameClass& frame, ViewHost& host);
+  ~MapClass() override;
+
+  ViewHost& host() const { return host_; }
+  Document& document() const;
+  MapFrameClass& frame() const { return frame_; }
+
+  // The scale unit u: the scale value times the screen's vertical dots per inch over 96.
+  int scale_unit() const;
+  QPoint scroll_position() const;
+
+  // The commands of the pane: the bar's, the context menus' (274, 275, 143, 106), the ones
+  // the frame passes to the current view (colours 260..268, 682, 143, ...), 8000 + n and
+  // 7000 + n. Unknown commands do nothing.
+  void MAPVIEWPROC(int command);
+
+  // Full layout: marks, view rectangles, the link cache when links are shown; repaints.
+  void layout();
+  void recompute_scroll_ranges();
+  // The scale value from the list's rule (first table value at least as large, at most 288).
+  void choose_scale(int requested);
+  // Scrolls n into view (changing the focus to n's parent first) and selects it.
+  void locate(int16_t space);
+  // Goes to a space anywhere in the document (follow, the link list box).
+  void go_to_space(int16_t space);
+  void zoom_into(int16_t space);
+  void broaden_focus();
+  void clean_up();
+  // The link tool: starts drawing a link from the selected space.
+  void start_link_tool();
+  // Follow from the selection (Return).
+  void follow_from_selection();
+
+  // Paints the map for a client area of the given size at the current scroll position: the
+  // background, the focus frame, the links (unless suppressed) and the boxes. Used by the
+  // paint event, the animations and for drawing off screen.
+  void paint_map(QPainter& painter, const QSize& client, bool with_links);
+
+  // The box or miniature under a logical point.
+  MapHit hit_test(const QPoint& logical, bool miniatures) const;
+  // The space under a point of the screen (a link or tunnel drop), -1 none.
+  int16_t space_at_global(const QPoint& global) const;
+  // The rectangle of a shown box or miniature in logical coordinates (empty when not shown).
+  QRect box_rect(int16_t space) const;
+  const MapLayout& map_layout() const;
+  const MapLinkCache& link_cache() const;
+  MapDrag drag_state() const;
+  int16_t clicked_space() const { return clicked_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  friend class MapFrameClass;
+  void paint_links(QPainter& painter, const QRect& visible);
+  // The link menu's choice: the link editor on the link, then delete it or go to its far end.
+  void link_menu_chosen(int16_t link);
+  // Rename (the Title dialog) of a space.
+  void rename(int16_t space);
+  struct Impl;
+  Impl* impl_;
+  MapFrameClass& frame_;
+  ViewHost& host_;
+  int16_t clicked_ = -1;
+};
+
+// The view frame of a map: the widget of a workspace window, holding MAPBAR above the pane.
+// Its words: the pane, the do-not-record flag (0), the bar, the focus, the scale value and the
+// selected space.
+class MapFrameClass : public QWidget, public WorkspacePane {
+  Q_OBJECT
+ public:
+  // Made by open_map_view, which puts it into the workspace.
+  explicit MapFrameClass(ViewHost& host);
+  ~MapFrameClass() override;
+
+  MapClass* pane() const { return pane_; }
+  MapBar* bar() const { return bar_; }
+  // The workspace window holding the frame (null before it is added).
+  QMdiSubWindow* window() const { return window_; }
+
+  // WorkspacePane
+  commands::ViewKind view_kind() const override { return commands::ViewKind::kMap; }
+  int16_t shown_space() const override { return focus(); }
+  int16_t selected_space() const override { return selected(); }
+  void fill_window_record(WindowRecord& record) const override;
+  void retitle() override;
+
+  // The focus and the selected space read as -1 when outside the document.
+  int16_t focus() const;
+  int16_t selected() const;
+  int scale_value() const { return scale_; }
+  // Sets the focus and re-titles the frame ("%Fs: %Fs": "Quillmarch Map" and the title).
+  void set_focus(int16_t space);
+  // Sets the selected space: both boxes repainted, the history gets the visit, the colour
+  // tool shows the space's colour.
+  void set_selected(int16_t space);
+  void set_scale_value(int value) { scale_ = value; }
+
+  // The registry's key for this view.
+  ViewWindow registry_key() const;
+  // The workspace window was activated: layout, scroll ranges, repaint (and on the first
+  // activation, locate the selected space).
+  void activated();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void closing();
+
+  ViewHost& host_;
+  QPointer<QMdiSubWindow> window_;
+  const QObject* watched_window_ = nullptr;
+  MapClass* pane_ = nullptr;
+  MapBar* bar_ = nullptr;
+  int16_t focus_ = -1;
+  int16_t selected_ = -1;
+  int scale_ = 48;
+  bool first_activation_ = true;
+  bool registered_ = false;
+  friend MapFrameClass* open_map_frame(ViewHost&, int16_t, std::optional<QRect>, bool);
+};
+
+// Opens a map view: the space decides focus (its parent, or itself for the root) and
+// selection; -1 takes the current space or, without one, the root. The 17th view closes the
+// oldest first. Returns the new frame, or null when nothing was opened.
+MapFrameClass* open_map_view(ViewHost& host, int16_t space, std::optional<QRect> rect = std::nullopt);
+// The program's variant: the frame is the host (see frame_view_host.h).
+QMdiSubWindow* open_map_view(QuillmarchMDIFrame& frame, int16_t space);
+// Reopens a map view from a loaded document's window record (position, scale, scroll, the
+// space shown). Null when the record's space is not in the document.
+MapFrameClass* reopen_map_view(ViewHost& host, const WindowRecord& record);
+
+// The map frame of a workspace window, or null.
+MapFrameClass* as_map_view(QMdiSubWindow* window);
+
+}  // namespace qm

@@ -1,0 +1,68 @@
+// The frame joined to the real map views, menus and palette as the program joins them: a new
+// document shows a map view of "Untitled" and the palette; closing takes both away; the map
+// view a saved document records comes back on loading.
+#include "shell/startup.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/file_commands.h"
+#include "shell/frame_view_host.h"
+#include "shell/menu_bar.h"
+#include "shell/tool_palette.h"
+#include "shell_fixture.h"
+#include "store/structure_edits.h"
+
+namespace qm::testing {
+namespace {
+
+std::vector<MapFrameClass*> map_views(QuillmarchMDIFrame& frame) {
+  std::vector<MapFrameClass*> maps;
+  for (QMdiSubWindow* window : frame.workspace()->subWindowList(QMdiArea::CreationOrder)) {
+    if (MapFrameClass* map = as_map_view(window); map != nullptr && !window->isHidden()) maps.push_back(map);
+  }
+  return maps;
+}
+
+// The views tell the host when they go, so the host must outlive them.
+struct JoinedShell : ShellTest {
+  JoinedShell() {
+    join_views(frame, host);
+    install_menu_bar(frame);
+    install_tool_palette(frame);
+  }
+  ~JoinedShell() { qDeleteAll(frame.workspace()->subWindowList()); }
+  FrameViewHost host{frame};
+};
+
+TEST(Startup, MapViewOfANewDocumentAndOfALoadedOne) {
+  JoinedShell t;
+  t.frame.show();
+
+  start_document(t.frame, {});
+  EXPECT_EQ(t.frame.windowTitle(), "Quillmarch: Untitled");
+  std::vector<MapFrameClass*> maps = map_views(t.frame);
+  ASSERT_EQ(maps.size(), 1u);
+  EXPECT_EQ(maps[0]->focus(), t.document.spaces.root_index());
+  EXPECT_EQ(maps[0]->window()->windowTitle(), "Quillmarch Map: Untitled");
+  EXPECT_NE(tool_palette_of(t.frame), nullptr);
+  save_grab(t.frame, "frame_new_document");
+
+  make_space(t.document, "Chapter", Place{PlaceKind::LastChild, 0});
+  t.dialog_answers.push_back(t.path("story.qmw"));
+  ASSERT_TRUE(save_as_command(t.frame));
+  close_document(t.frame);
+  EXPECT_TRUE(map_views(t.frame).empty());
+  EXPECT_EQ(tool_palette_of(t.frame), nullptr);
+
+  ASSERT_TRUE(load_document_file(t.frame, t.path("story.qmw").toStdString(), false));
+  maps = map_views(t.frame);
+  ASSERT_EQ(maps.size(), 1u);
+  EXPECT_EQ(maps[0]->focus(), t.document.spaces.root_index());
+  EXPECT_EQ(maps[0]->window()->windowTitle(), "Quillmarch Map: story");
+  EXPECT_NE(tool_palette_of(t.frame), nullptr);
+  EXPECT_EQ(t.services.alert_dump(), "");
+  save_grab(t.frame, "frame_loaded_document");
+}
+
+}  // namespace
+}  // namespace qm::testing

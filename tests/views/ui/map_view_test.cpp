@@ -1,0 +1,271 @@
+// The map view driven by pointer events in an offscreen workspace: creating spaces by double
+// click and with the create tool, dragging a box into another space and within the map, the
+// link tool with the link editor's OK and Cancel, the registry's 17th view, re-titling.
+#include "views/ui/map_view_fixture.h"
+
+#include "navigation/ui/link_dialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+
+namespace qm {
+namespace {
+
+int distance(QPoint a, QPoint b) { return std::max(std::abs(a.x() - b.x()), std::abs(a.y() - b.y())); }
+
+TEST_F(MapViewTest, CreatingASpaceAtAPointCentresItsBoxThereAndAsksForItsTitle) {
+  struct Row {
+    const char* name;
+    bool create_tool;  // else a double click on the background
+  };
+  for (const Row& row : {Row{"double_click", false}, Row{"create_tool", true}}) {
+    SCOPED_TRACE(row.name);
+    document.make_new();
+    MapFrameClass* frame = open_map(root());
+    ASSERT_NE(frame, nullptr);
+    host->create_tool = row.create_tool;
+    host->title_answers = {std::string("Harbour")};
+    host->titles_asked.clear();
+    const QPoint at(230, 170);
+    if (row.create_tool) QTest::mouseClick(surface(frame), Qt::LeftButton, {}, at);
+    else QTest::mouseDClick(surface(frame), Qt::LeftButton, {}, at);
+
+    ASSERT_EQ(children(root()), "Harbour");
+    int16_t created = document.spaces.children(root()).front();
+    EXPECT_EQ(host->titles_asked, std::vector<std::string>{"Untitled"});
+    EXPECT_EQ(frame->selected(), created);
+    // The box is centred on the point up to the quarter-unit grid.
+    EXPECT_LE(distance(box_centre(frame, created), at), frame->pane()->scale_unit() / 4);
+    testing::save_grab(*frame, QStringLiteral("map_create_%1").arg(QLatin1String(row.name)));
+    host->create_tool = false;
+    area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(MapViewTest, DraggingABoxOntoAnotherMakesItAChildShownAsAMiniature) {
+  int16_t a = placed("Anchor", root(), -12, 0);
+  int16_t b = placed("Beacon", root(), 12, 0);
+  MapFrameClass* frame = open_map(a);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->focus(), root());
+  const int u = frame->pane()->scale_unit();
+  QPoint target = box_centre(frame, b) + QPoint(0, u / 4);
+  drag(surface(frame), client_point(frame, a, {0, u / 4}), target);
+
+  EXPECT_EQ(document.spaces.node_at(a).parent, b);
+  EXPECT_EQ(children(root()), "Beacon");
+  EXPECT_EQ(frame->pane()->map_layout().view_mark(a), 2);
+  QRect miniature = frame->pane()->box_rect(a).translated(-frame->pane()->scroll_position());
+  EXPECT_TRUE(frame->pane()->box_rect(b).translated(-frame->pane()->scroll_position()).contains(miniature.center()));
+  // The miniature sits where the image was released (its miniature offsets are a sixth).
+  EXPECT_LE(distance(miniature.center(), target), u / 6 + 2);
+  EXPECT_EQ(frame->selected(), a);
+  testing::save_grab(*frame, QStringLiteral("map_drop_into_space"));
+}
+
+TEST_F(MapViewTest, DroppingWithinTheMapMovesTheBoxAndKeepsReadingOrder) {
+  struct Row {
+    const char* name;
+    QPoint offset_from_third;  // where the first box is released, from the third box's centre
+    bool in_place;             // pressed and released without moving
+    const char* order;
+  };
+  for (const Row& row : {Row{"pressed_and_released", {}, true, "Alder Birch Cedar"},
+                         Row{"moved_right_of_the_third", {150, 0}, false, "Birch Cedar Alder"}}) {
+    SCOPED_TRACE(row.name);
+    document.make_new();
+    int16_t a = placed("Alder", root(), -12, 0);
+    placed("Birch", root(), 0, 0);
+    int16_t c = placed("Cedar", root(), 12, 0);
+    MapFrameClass* frame = open_map(root());
+    ASSERT_NE(frame, nullptr);
+    const int u = frame->pane()->scale_unit();
+    QPoint start = client_point(frame, a, {0, u / 4});
+    QPoint before = box_centre(frame, a);
+    QPoint release = row.in_place ? start : box_centre(frame, c) + row.offset_from_third + QPoint(0, u / 4);
+    if (row.in_place) {
+      QTest::mousePress(surface(frame), Qt::LeftButton, {}, start);
+      QTest::mouseRelease(surface(frame), Qt::LeftButton, {}, start);
+    } else {
+      drag(surface(frame), start, release);
+    }
+    EXPECT_EQ(children(root()), row.order);
+    EXPECT_EQ(document.spaces.node_at(a).parent, root());
+    QPoint expected = row.in_place ? before : release - QPoint(0, u / 4);
+    EXPECT_LE(distance(box_centre(frame, a), expected), u / 4 + 1);
+    EXPECT_EQ(frame->selected(), a);
+    testing::save_grab(*frame, QStringLiteral("map_drop_within_%1").arg(QLatin1String(row.name)));
+    area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// Answers the link editor once it shows: sets the path name, then presses OK or Cancel.
+void answer_link_editor(const QString& path, bool ok) {
+  QTimer::singleShot(10, [path, ok] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* editor = qobject_cast<LinkEditor*>(widget);
+      if (!editor || !editor->isVisible()) continue;
+      editor->path_field()->setText(path);
+      editor->button(ok ? 1 : 2)->click();
+      return;
+    }
+    answer_link_editor(path, ok);
+  });
+}
+
+TEST_F(MapViewTest, TheLinkToolLinksTwoBoxesWhenTheEditorSaysOk) {
+  struct Row {
+    const char* name;
+    bool ok;
+    int links;
+  };
+  for (const Row& row : {Row{"ok", true, 1}, Row{"cancel", false, 0}}) {
+    SCOPED_TRACE(row.name);
+    document.make_new();
+    int16_t a = placed("Quay", root(), -12, 0);
+    int16_t b = placed("Tower", root(), 12, 4);
+    MapFrameClass* frame = open_map(a);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->selected(), a);
+    host->link_tool_releases = 0;
+    frame->pane()->MAPVIEWPROC(427);
+    EXPECT_EQ(frame->pane()->drag_state(), MapDrag::DrawingLink);
+    QPoint over_b = box_centre(frame, b);
+    QTest::mouseMove(surface(frame), over_b);
+    answer_link_editor(QStringLiteral("Walk"), row.ok);
+    QTest::mouseRelease(surface(frame), Qt::LeftButton, {}, over_b);
+
+    EXPECT_EQ(host->link_tool_releases, 1);
+    ASSERT_EQ(document.links.count(), row.links);
+    if (row.ok) {
+      LinkRecord record;
+      std::string path;
+      ASSERT_EQ(document.links.read(0, &record, &path, nullptr), LinkReadStatus::Done);
+      EXPECT_EQ(document.spaces.index_of(record.source()), a);
+      EXPECT_EQ(document.spaces.index_of(record.destination()), b);
+      EXPECT_EQ(path, "Walk");
+      EXPECT_EQ(frame->pane()->link_cache().links().size(), 1u);
+    }
+    EXPECT_EQ(frame->selected(), b);
+    EXPECT_EQ(frame->pane()->drag_state(), MapDrag::None);
+    testing::save_grab(*frame, QStringLiteral("map_link_tool_%1").arg(QLatin1String(row.name)));
+    area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(MapViewTest, TheSeventeenthViewClosesTheOldest) {
+  std::vector<QPointer<QMdiSubWindow>> windows;
+  for (int i = 0; i < 17; ++i) {
+    MapFrameClass* frame = open_map(root());
+    ASSERT_NE(frame, nullptr);
+    windows.emplace_back(frame->window());
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(windows.front().isNull());
+  for (std::size_t i = 1; i < windows.size(); ++i) EXPECT_FALSE(windows[i].isNull()) << i;
+  int registered = 0;
+  for (ViewWindow view : document.spaces.view_registry()) registered += view != 0;
+  EXPECT_EQ(registered, 16);
+  EXPECT_EQ(document.spaces.view_registry().back(), as_map_view(windows.back())->registry_key());
+}
+
+TEST_F(MapViewTest, RenamingASpaceRetitlesTheViewsFocusedOnIt) {
+  int16_t shore = placed("Shore", root(), 0, 0);
+  int16_t cove = placed("Cove", shore, 0, 0);
+  MapFrameClass* inside = open_map(cove);
+  ASSERT_NE(inside, nullptr);
+  EXPECT_EQ(inside->window()->windowTitle(), QStringLiteral("Quillmarch Map: Shore"));
+  MapFrameClass* outside = open_map(shore);
+  ASSERT_NE(outside, nullptr);
+  ASSERT_EQ(outside->selected(), shore);
+  host->title_answers = {std::string("Harbour")};
+  outside->pane()->MAPVIEWPROC(143);
+
+  EXPECT_EQ(document.spaces.title_of(shore), "Harbour");
+  EXPECT_EQ(inside->window()->windowTitle(), QStringLiteral("Quillmarch Map: Harbour"));
+  EXPECT_EQ(outside->window()->windowTitle(), QStringLiteral("Quillmarch Map: Untitled"));
+  testing::save_grab(*area, QStringLiteral("map_renamed"));
+}
+
+TEST_F(MapViewTest, LinksAreDrawnWhereTheCacheRoutesThemOnEveryPaintPath) {
+  int16_t a = placed("West", root(), -16, 0);
+  int16_t b = placed("East", root(), 16, 0);
+  placed("Far", root(), 72, 0);  // widens the scroll range
+  ASSERT_TRUE(make_link(document, a, b, "", "", -1, 0, 0, std::nullopt));
+  MapFrameClass* frame = open_map(a);
+  ASSERT_NE(frame, nullptr);
+  MapClass* pane = frame->pane();
+  ASSERT_EQ(pane->link_cache().links().size(), 1u);
+  const LinkRoute route = pane->link_cache().links().front().route;
+  ASSERT_EQ(route.start.y, route.end.y);
+  const QColor link_colour(document.options.colours[ColourRole::Link].r, document.options.colours[ColourRole::Link].g,
+                           document.options.colours[ColourRole::Link].b);
+  struct Row {
+    const char* name;
+    bool clipped;  // a clip sends the lines through the painter instead of straight into the image
+    int scroll_x;  // from the scroll range's minimum
+  };
+  for (const Row& row : {Row{"image", false, 0}, Row{"image_scrolled", false, 37}, Row{"painter", true, 0},
+                         Row{"painter_scrolled", true, 23}}) {
+    SCOPED_TRACE(row.name);
+    const int scroll_x = pane->horizontalScrollBar()->minimum() + row.scroll_x;
+    pane->horizontalScrollBar()->setValue(scroll_x);
+    ASSERT_EQ(pane->scroll_position().x(), scroll_x);
+    QSize size = pane->viewport()->size();
+    QImage image(size, QImage::Format_RGB32);
+    {
+      QPainter painter(&image);
+      if (row.clipped) painter.setClipRect(QRect(QPoint(0, 0), size));
+      pane->paint_map(painter, size, true);
+    }
+    const int y = route.start.y - pane->scroll_position().y();
+    int on_line = 0, checked = 0;
+    for (int x = route.start.x + 2; x < route.end.x - 2; ++x, ++checked)
+      on_line += image.pixelColor(x - scroll_x, y) == link_colour;
+    EXPECT_EQ(on_line, checked);
+    // The arrow head's tip touches the destination box.
+    EXPECT_EQ(image.pixelColor(route.end.x + 2 - scroll_x, y), link_colour);
+    EXPECT_NE(image.pixelColor(route.start.x + 2 - scroll_x, y + 3), link_colour);
+  }
+}
+
+TEST_F(MapViewTest, AViewReopensFromItsWindowRecord) {
+  int16_t shore = placed("Shore", root(), 0, 0);
+  placed("Cove", shore, 8, 8);
+  MapFrameClass* frame = open_map(placed("Inlet", shore, -8, 0));
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->focus(), shore);
+  frame->pane()->choose_scale(96);
+  frame->pane()->horizontalScrollBar()->setValue(frame->pane()->horizontalScrollBar()->minimum() + 5);
+  WindowRecord record;
+  record.left = 10, record.top = 20, record.width = 500, record.height = 400;
+  record.space_id = document.spaces.record_at(shore).id;
+  record.creator = document.spaces.record_at(shore).creator;
+  frame->fill_window_record(record);
+  EXPECT_EQ(record.window_class, kWindowClassView);
+  EXPECT_EQ(record.view_type, static_cast<int16_t>(ViewType::Map));
+  EXPECT_EQ(record.map_scale, 96);
+  EXPECT_EQ(record.zoom, 96);
+
+  const int visits = reading.history.count();
+  MapFrameClass* reopened = reopen_map_view(*host, record);
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->focus(), shore);
+  EXPECT_EQ(reopened->scale_value(), 96);
+  EXPECT_EQ(reopened->bar()->scale_list()->currentText(), QStringLiteral("200%"));
+  EXPECT_EQ(reopened->pane()->scroll_position().x(), record.horizontal_scroll);
+  EXPECT_EQ(reopened->window()->geometry(), QRect(10, 20, 500, 400));
+  EXPECT_EQ(reading.history.count(), visits);
+  record.space_id += 999;
+  EXPECT_EQ(reopen_map_view(*host, record), nullptr);
+}
+
+}  // namespace
+}  // namespace qm
