@@ -3,6 +3,8 @@
 // applies the click-activation rule through an application event filter.
 #include "shell/frame.h"
 
+#include "shell/status_bar.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -159,7 +161,7 @@ void QuillmarchMDIFrame::document_closed() {
   Q_EMIT document_state_changed();
 }
 
-void QuillmarchMDIFrame::set_status_text(const QString& text) { status_bar_->setText(text); }
+void QuillmarchMDIFrame::set_status_text(const QString& text) { apply_status_text(status_bar_, text, status_bar_shown_); }
 
 QString QuillmarchMDIFrame::status_text() const { return status_bar_->text(); }
 

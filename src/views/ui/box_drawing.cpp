@@ -4,6 +4,7 @@
 #include "views/view_state.h"  // before Qt: its keyword macros must not reach the engine
 #include "views/ui/box_drawing.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QPolygon>
 #include <map>
@@ -182,12 +183,20 @@ void draw_text_preview(QPainter& painter, const QRect& area, const QString& text
 }
 
 QImage wallpaper_image(const Document& document) {
-  // Decoded once per file and kept: the wallpaper is read when the options are applied.
-  static std::map<std::string, QImage> decoded;
+  // Decoded once per file and kept until the file changes (the options name it again when
+  // they are applied, and the picture is then read again).
+  struct Decoded {
+    QDateTime modified;
+    qint64 size = -1;
+    QImage image;
+  };
+  static std::map<std::string, Decoded> decoded;
   const std::string& path = document.options.wallpaper;
   if (path.empty()) return {};
+  QFileInfo info(QString::fromStdString(path));
   auto found = decoded.find(path);
-  if (found != decoded.end()) return found->second;
+  if (found != decoded.end() && found->second.modified == info.lastModified() && found->second.size == info.size())
+    return found->second.image;
   QImage image;
   if (std::optional<std::vector<uint8_t>> bytes = read_bitmap_file(path)) {
     if (std::optional<DecodedBitmap> bitmap = decode_bitmap(*bytes)) {
@@ -199,7 +208,7 @@ QImage wallpaper_image(const Document& document) {
       }
     }
   }
-  decoded[path] = image;
+  decoded[path] = {info.lastModified(), info.size(), image};
   return image;
 }
 

@@ -121,6 +121,11 @@ void MapFrameClass::set_selected(int16_t space) {
   host_.show_colour(space_colour_number(doc, space));
 }
 
+bool MapFrameClass::command(int number) {
+  pane_->MAPVIEWPROC(number);
+  return true;
+}
+
 void MapFrameClass::retitle() {
   std::optional<std::string> caption = view_caption(ViewKind::kMap, host_.document().spaces, focus_);
   if (!caption) return;

@@ -145,7 +145,7 @@ struct MapClass::Impl {
 };
 
 MapClass::MapClass(MapFrameClass& frame, ViewHost& host)
-    : QAbstractScrollArea(&frame), impl_(new Impl), frame_(frame), host_(host) {
+    : QAbstractScrollArea(&frame), impl_(std::make_unique<Impl>()), frame_(frame), host_(host) {
   setObjectName(QStringLiteral("MapClass"));
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -157,7 +157,7 @@ MapClass::MapClass(MapFrameClass& frame, ViewHost& host)
   setFrameShape(QFrame::NoFrame);
 }
 
-MapClass::~MapClass() { delete impl_; }
+MapClass::~MapClass() = default;
 
 Document& MapClass::document() const { return host_.document(); }
 

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,7 +110,7 @@ class MapBar : public QWidget {
   QComboBox* scale_list_ = nullptr;
 };
 
-// The pointer operation of the map (one for all maps).
+// The pointer operation of a map; one is under way at a time, held by the mouse capture.
 enum class MapDrag : int16_t { None = 0, Title = 1, Body = 2, LinkMenu = 3, DrawingLink = 4, Background = 5 };
 
 // The inner pane of a map view. Logical coordinates are client coordinates plus the scroll
@@ -129,8 +130,10 @@ class MapClass : public QAbstractScrollArea {
   QPoint scroll_position() const;
 
   // The commands of the pane: the bar's, the context menus' (274, 275, 143, 106), the ones
-  // the frame passes to the current view (colours 260..268, 682, 143, ...), 8000 + n and
-  // 7000 + n. Unknown commands do nothing.
+  // the frame passes to the current view (colours 260..268, 682, 143, 427, ...), and 8000 + n
+  // (locate space n) and 7000 + n (edit link n) for n below 1000: the map's own menus hand
+  // larger numbers over directly, as 7000 + 1000 would otherwise be 8000. Unknown commands do
+  // nothing.
   void MAPVIEWPROC(int command);
 
   // Full layout: marks, view rectangles, the link cache when links are shown; repaints.
@@ -184,7 +187,7 @@ class MapClass : public QAbstractScrollArea {
   // Rename (the Title dialog) of a space.
   void rename(int16_t space);
   struct Impl;
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
   MapFrameClass& frame_;
   ViewHost& host_;
   int16_t clicked_ = -1;
@@ -211,6 +214,9 @@ class MapFrameClass : public QWidget, public WorkspacePane {
   int16_t selected_space() const override { return selected(); }
   void fill_window_record(WindowRecord& record) const override;
   void retitle() override;
+  // The frame's commands for the current view (colours, rename, the link tool, clean up)
+  // go to the map's window procedure.
+  bool command(int number) override;
 
   // The focus and the selected space read as -1 when outside the document.
   int16_t focus() const;

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -265,6 +267,116 @@ TEST_F(MapViewTest, AViewReopensFromItsWindowRecord) {
   EXPECT_EQ(reading.history.count(), visits);
   record.space_id += 999;
   EXPECT_EQ(reopen_map_view(*host, record), nullptr);
+}
+
+TEST_F(MapViewTest, KeysBroadenFollowAndGoBack) {
+  int16_t shore = placed("Shore", root(), 0, 0);
+  int16_t cove = placed("Cove", shore, 0, 0);
+  int16_t inlet = placed("Inlet", root(), 12, 0);
+  ASSERT_TRUE(make_link(document, cove, inlet, "", "", -1, 0, 0, std::nullopt));
+  MapFrameClass* frame = open_map(cove);
+  ASSERT_NE(frame, nullptr);
+  struct Step {
+    Qt::Key key;
+    int16_t focus;
+    int16_t selected;
+  };
+  // Return follows Cove's one link into another map; Backspace goes back to Cove; Up broadens.
+  for (const Step& step : {Step{Qt::Key_Return, root(), inlet}, Step{Qt::Key_Backspace, shore, cove},
+                           Step{Qt::Key_Up, root(), shore}, Step{Qt::Key_Up, root(), shore}}) {
+    SCOPED_TRACE(step.key);
+    QTest::keyClick(frame->pane(), step.key);
+    EXPECT_EQ(frame->focus(), step.focus);
+    EXPECT_EQ(frame->selected(), step.selected);
+  }
+  EXPECT_EQ(frame->window()->windowTitle(), QStringLiteral("Quillmarch Map: Untitled"));
+  // Return on a space without links beeps.
+  frame->set_selected(inlet);
+  QTest::keyClick(frame->pane(), Qt::Key_Return);
+  EXPECT_EQ(services.beeps, 1);
+}
+
+TEST_F(MapViewTest, ColourCommandsRecolourTheSelectedSpaceButNotTheRoot) {
+  int16_t space = placed("Shore", root(), 0, 0);
+  MapFrameClass* frame = open_map(space);
+  ASSERT_NE(frame, nullptr);
+  struct Row {
+    int command;
+    std::optional<int> colour;
+  };
+  for (const Row& row : {Row{266, 5}, Row{262, 1}, Row{260, std::nullopt}}) {
+    SCOPED_TRACE(row.command);
+    frame->pane()->MAPVIEWPROC(row.command);
+    EXPECT_EQ(document.keywords.colour_of(document.spaces.record_at(space).identity()), row.colour);
+    EXPECT_EQ(host->shown_colour, row.colour);
+  }
+  frame->pane()->MAPVIEWPROC(266);
+  QImage image(frame->pane()->viewport()->size(), QImage::Format_RGB32);
+  {
+    QPainter painter(&image);
+    frame->pane()->paint_map(painter, image.size(), true);
+  }
+  QPoint strip = frame->pane()->box_rect(space).topLeft() + QPoint(4, 4) - frame->pane()->scroll_position();
+  EXPECT_EQ(image.pixelColor(strip), QColor(document.options.colours[ColourRole::SelectedTitle].r,
+                                             document.options.colours[ColourRole::SelectedTitle].g,
+                                             document.options.colours[ColourRole::SelectedTitle].b));
+  QPoint edge = frame->pane()->box_rect(space).bottomLeft() + QPoint(0, -1) - frame->pane()->scroll_position();
+  EXPECT_EQ(image.pixelColor(edge), QColor(255, 0, 0));
+  frame->set_selected(root());
+  frame->pane()->MAPVIEWPROC(262);
+  EXPECT_EQ(document.keywords.colour_of(document.spaces.record_at(root()).identity()), std::nullopt);
+}
+
+// A 4 x 4 bitmap file, 24 bits, whose pixel (x, y) is (60x, 60y, 200).
+std::vector<uint8_t> tile_bitmap() {
+  std::vector<uint8_t> bytes = {'B', 'M'};
+  auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto put16 = [&](uint16_t v) {
+    bytes.push_back(static_cast<uint8_t>(v));
+    bytes.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  put32(54 + 48), put32(0), put32(54);
+  put32(40), put32(4), put32(4), put16(1), put16(24), put32(0), put32(48), put32(2835), put32(2835), put32(0), put32(0);
+  for (int y = 3; y >= 0; --y)
+    for (int x = 0; x < 4; ++x) bytes.insert(bytes.end(), {200, static_cast<uint8_t>(60 * y), static_cast<uint8_t>(60 * x)});
+  return bytes;
+}
+
+TEST_F(MapViewTest, TheWallpaperScrollsWithTheMap) {
+  placed("Shore", root(), 0, 0);
+  placed("Far", root(), 60, 60);
+  const std::string path = QDir::tempPath().toStdString() + "/qm_map_wallpaper_test.bmp";
+  {
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    std::vector<uint8_t> bytes = tile_bitmap();
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  }
+  document.options.wallpaper = path;
+  MapFrameClass* frame = open_map(root());
+  ASSERT_NE(frame, nullptr);
+  MapClass* pane = frame->pane();
+  struct Row {
+    int dx, dy;  // from the scroll ranges' minimum
+  };
+  for (const Row& row : {Row{0, 0}, Row{5, 2}, Row{7, 13}}) {
+    SCOPED_TRACE(row.dx * 100 + row.dy);
+    pane->horizontalScrollBar()->setValue(pane->horizontalScrollBar()->minimum() + row.dx);
+    pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->minimum() + row.dy);
+    QPoint scroll = pane->scroll_position();
+    QImage image(QSize(8, 8), QImage::Format_RGB32);
+    {
+      QPainter painter(&image);
+      pane->paint_map(painter, image.size(), false);
+    }
+    // Client (0, 0) shows logical (scroll x, scroll y): tile pixel (scroll mod 4).
+    int tx = ((scroll.x() % 4) + 4) % 4, ty = ((scroll.y() % 4) + 4) % 4;
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(60 * tx, 60 * ty, 200));
+    EXPECT_EQ(image.pixelColor(5, 6), QColor(60 * ((tx + 5) % 4), 60 * ((ty + 6) % 4), 200));
+  }
+  QFile::remove(QString::fromStdString(path));
 }
 
 }  // namespace
