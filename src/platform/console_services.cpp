@@ -1,24 +1,10 @@
 #include "platform/console_services.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 
+#include "platform/system_clock.h"
+
 namespace qm {
-
-namespace {
-
-// Local seconds since 1970 of a system time.
-int64_t local_seconds(std::time_t t) {
-  std::tm parts{};
-  localtime_r(&t, &parts);
-  return static_cast<int64_t>(t) + parts.tm_gmtoff;
-}
-
-}  // namespace
 
 std::string alert_line(AlertLevel level, std::string_view title, std::string_view text) {
   std::string line(alert_caption(level));
@@ -44,31 +30,16 @@ bool ConsoleServices::ask_yes_no(std::string_view question) {
   return yes_answer_;
 }
 
-uint32_t ConsoleServices::now() {
-  if (fixed_now_ != 0) return fixed_now_;
-  return static_cast<uint32_t>(local_seconds(std::time(nullptr)) + kSecondsFrom1904To1970);
-}
+uint32_t ConsoleServices::now() { return fixed_now_ != 0 ? fixed_now_ : system_now(); }
 
-LocalTime ConsoleServices::local_time(uint32_t timestamp) {
-  // The timestamp already counts local seconds: break it down as if it were UTC.
-  const std::time_t t = static_cast<std::time_t>(static_cast<int64_t>(timestamp) - kSecondsFrom1904To1970);
-  std::tm parts{};
-  gmtime_r(&t, &parts);
-  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
-          parts.tm_wday};
-}
+LocalTime ConsoleServices::local_time(uint32_t timestamp) { return system_local_time(timestamp); }
 
-uint64_t ConsoleServices::tick_count() {
-  using namespace std::chrono;
-  return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+uint64_t ConsoleServices::tick_count() { return system_tick_count(); }
 
 int ConsoleServices::random() { return static_cast<int>(random_() % 32768u); }
 
 std::optional<uint32_t> ConsoleServices::file_modified_time(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-  return static_cast<uint32_t>(local_seconds(info.st_mtime) + kSecondsFrom1904To1970);
+  return system_file_modified_time(path);
 }
 
 std::string ConsoleServices::application_directory() {

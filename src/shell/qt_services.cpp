@@ -3,8 +3,6 @@
 // without returning to the event loop.
 #include "shell/qt_services.h"
 
-#include <sys/stat.h>
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -16,21 +14,14 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QVBoxLayout>
-#include <chrono>
-#include <ctime>
 
+#include "platform/system_clock.h"
 #include "shell/frame.h"
 #include "shell/meter.h"
 
 namespace qm {
 
 namespace {
-
-int64_t local_seconds(std::time_t t) {
-  std::tm parts{};
-  localtime_r(&t, &parts);
-  return static_cast<int64_t>(t) + parts.tm_gmtoff;
-}
 
 // Dialogs of the shell paint their background in the button face colour.
 void use_button_face(QWidget* dialog) {
@@ -187,23 +178,11 @@ void QtServices::placard_position(int position) {
 
 void QtServices::placard_close() { delete placard_.data(); }
 
-uint32_t QtServices::now() {
-  return static_cast<uint32_t>(local_seconds(std::time(nullptr)) + kSecondsFrom1904To1970);
-}
+uint32_t QtServices::now() { return system_now(); }
 
-LocalTime QtServices::local_time(uint32_t timestamp) {
-  // The timestamp counts local seconds already: break it down as if it were UTC.
-  const std::time_t t = static_cast<std::time_t>(static_cast<int64_t>(timestamp) - kSecondsFrom1904To1970);
-  std::tm parts{};
-  gmtime_r(&t, &parts);
-  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
-          parts.tm_wday};
-}
+LocalTime QtServices::local_time(uint32_t timestamp) { return system_local_time(timestamp); }
 
-uint64_t QtServices::tick_count() {
-  using namespace std::chrono;
-  return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+uint64_t QtServices::tick_count() { return system_tick_count(); }
 
 int QtServices::random() { return static_cast<int>(QRandomGenerator::global()->bounded(32768u)); }
 
@@ -212,9 +191,7 @@ void QtServices::beep() { QApplication::beep(); }
 void QtServices::play_page_sound(const std::string&) {}
 
 std::optional<uint32_t> QtServices::file_modified_time(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-  return static_cast<uint32_t>(local_seconds(info.st_mtime) + kSecondsFrom1904To1970);
+  return system_file_modified_time(path);
 }
 
 bool QtServices::shift_key_down() {
