@@ -16,6 +16,7 @@
 #include "cli/export_html_command.h"
 #include "export/export_list.h"
 #include "store/structure_edits.h"
+#include "support/document_bytes.h"
 #include "support/recording_services.h"
 
 namespace qm {
@@ -38,28 +39,6 @@ std::string three_digits(uint32_t value) {
   char buffer[8];
   std::snprintf(buffer, sizeof buffer, "%03u", value % 999);
   return buffer;
-}
-
-// A 24-bit bitmap file with an information header, little-endian as bitmap files are.
-std::vector<uint8_t> bitmap_file(int width, int height) {
-  const int row = (width * 3 + 3) / 4 * 4;
-  const auto size = static_cast<uint32_t>(54 + row * height);
-  std::vector<uint8_t> bytes(size, 0);
-  auto put32 = [&bytes](std::size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-  };
-  bytes[0] = 'B';
-  bytes[1] = 'M';
-  put32(2, size);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(width));
-  put32(22, static_cast<uint32_t>(height));
-  bytes[26] = 1;
-  bytes[28] = 24;
-  put32(34, static_cast<uint32_t>(row * height));
-  for (std::size_t i = 54; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 37);
-  return bytes;
 }
 
 struct RunSpec {
@@ -444,8 +423,8 @@ TEST_F(HtmlExportTest, TextLinksLinkTheirSpansAndOverlappingOnesGetALinksFromPag
 }
 
 TEST_F(HtmlExportTest, WritesTheTreeOfPagesAndThePicturesInTheFormatThePagesName) {
-  const std::vector<uint8_t> picture = bitmap_file(3, 2);
-  const std::vector<uint8_t> larger = bitmap_file(5, 4);
+  const std::vector<uint8_t> picture = testing::small_bitmap(3, 2, 200, 100, 50);
+  const std::vector<uint8_t> larger = testing::small_bitmap(5, 4, 20, 140, 220);
   const int16_t part = add("Part One", 0, "Intro");
   const int16_t chapter = add("Chapter 1", part, "x  y", {}, {{1, picture}});
   add("Scene", chapter);

@@ -18,6 +18,7 @@
 #include "export/twee_import.h"
 #include "export/twee_reader.h"
 #include "store/text_storage.h"
+#include "support/document_dump.h"
 #include "support/recording_services.h"
 
 namespace qm {
@@ -25,6 +26,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::RecordingServices;
+
+std::string text_of(const Document& document, int16_t index) {
+  std::optional<std::vector<uint8_t>> text = plain_text(document.pool, document.spaces.record_at(index));
+  return text ? std::string(text->begin(), text->end() - 1) : std::string();
+}
 
 struct CorpusStory {
   std::string name;
@@ -161,37 +167,6 @@ std::vector<ScannedLink> scan_links(const std::string& text) {
 std::string display(const std::string& utf8) {
   std::string out = display_text_from_utf8(utf8);
   std::replace(out.begin(), out.end(), '\n', '\r');
-  return out;
-}
-
-std::string text_of(const Document& document, int16_t index) {
-  std::optional<std::vector<uint8_t>> text = plain_text(document.pool, document.spaces.record_at(index));
-  return text ? std::string(text->begin(), text->end() - 1) : std::string();
-}
-
-// Everything the round trip must keep, one line per fact.
-std::string dump(const Document& document) {
-  const SpaceStore& spaces = document.spaces;
-  std::string out = "title " + spaces.document_title() + "\n";
-  for (int16_t i = 0; i < spaces.count(); ++i) {
-    const WritingSpace& record = spaces.record_at(i);
-    out += std::to_string(i) + " in " + std::to_string(spaces.node_at(i).parent) + " " + spaces.title_of(i) + " @" +
-           std::to_string(record.map_x) + "," + std::to_string(record.map_y) + ": " + text_of(document, i) + "\n";
-  }
-  for (int16_t i = 0; i < document.links.count(); ++i) {
-    LinkRecord record;
-    std::string path;
-    std::string guard;
-    document.links.read(i, &record, &path, &guard);
-    out += "link " + std::to_string(spaces.index_of(record.source())) + " [" + std::to_string(record.anchor_start) +
-           "+" + std::to_string(record.anchor_length) + "] -> " + std::to_string(spaces.index_of(record.destination())) +
-           " " + path + "|" + guard + "\n";
-  }
-  for (int16_t k = 0; k < document.keywords.count(); ++k) {
-    out += "keyword " + document.keywords.keyword(k)->name + ":";
-    for (const SpaceIdentity& space : document.keywords.assignments(k)) out += " " + std::to_string(spaces.index_of(space));
-    out += "\n";
-  }
   return out;
 }
 
@@ -363,7 +338,7 @@ TEST(TweeCorpusTest, ExportedAndImportedAgainEveryStoryIsTheSame) {
     EXPECT_EQ(exported.report.links_after_text, 0);
     Imported second;
     import_files(second, {{"exported.twee", exported.twee}});
-    EXPECT_EQ(dump(second.document), dump(first.document));
+    EXPECT_EQ(testing::document_dump(second.document), testing::document_dump(first.document));
     EXPECT_EQ(second.report.passages, first.report.passages);
     EXPECT_EQ(second.report.links, first.report.links);
     EXPECT_EQ(second.report.tags, first.report.tags);

@@ -18,6 +18,7 @@
 #include "store/character_sets.h"
 #include "store/structure_edits.h"
 #include "store/text_storage.h"
+#include "support/document_dump.h"
 #include "support/recording_services.h"
 
 namespace qm {
@@ -189,35 +190,6 @@ TEST_F(TweeExportTest, AnEmptyDocumentIsAStoryWithoutPassages) {
   EXPECT_EQ(exported.report.passages, 2);
 }
 
-// Everything the round trip must keep, one line per fact.
-std::string dump(const Document& document) {
-  const SpaceStore& spaces = document.spaces;
-  std::string out = "title " + spaces.document_title() + "\n";
-  for (int16_t i = 0; i < spaces.count(); ++i) {
-    const WritingSpace& record = spaces.record_at(i);
-    const TreeNode& node = spaces.node_at(i);
-    std::optional<std::vector<uint8_t>> text = plain_text(document.pool, record);
-    out += std::to_string(i) + " in " + std::to_string(node.parent) + " " + spaces.title_of(i) + " @" +
-           std::to_string(record.map_x) + "," + std::to_string(record.map_y) + ": " +
-           (text ? std::string(text->begin(), text->end() - 1) : std::string()) + "\n";
-  }
-  for (int16_t i = 0; i < document.links.count(); ++i) {
-    LinkRecord record;
-    std::string path;
-    std::string guard;
-    document.links.read(i, &record, &path, &guard);
-    out += "link " + std::to_string(spaces.index_of(record.source())) + " [" + std::to_string(record.anchor_start) +
-           "+" + std::to_string(record.anchor_length) + "] -> " + std::to_string(spaces.index_of(record.destination())) +
-           " " + path + "|" + guard + "\n";
-  }
-  for (int16_t k = 0; k < document.keywords.count(); ++k) {
-    out += "keyword " + document.keywords.keyword(k)->name + ":";
-    for (const SpaceIdentity& space : document.keywords.assignments(k)) out += " " + std::to_string(spaces.index_of(space));
-    out += "\n";
-  }
-  return out;
-}
-
 TEST_F(TweeExportTest, AnImportedStoryComesBackTheSame) {
   const std::string long_name = "A name longer than twenty-five characters";
   TweeStory story;
@@ -239,7 +211,7 @@ TEST_F(TweeExportTest, AnImportedStoryComesBackTheSame) {
   read_twee(export_twee(document).twee, "out.twee", exported);
   const TweeImportReport second = import_twee_story(again, exported, "Other");
 
-  EXPECT_EQ(dump(again), dump(document));
+  EXPECT_EQ(testing::document_dump(again), testing::document_dump(document));
   EXPECT_EQ(second.passages, first.passages);
   EXPECT_EQ(second.links, first.links);
   EXPECT_EQ(second.tags, first.tags);
