@@ -5,6 +5,20 @@
 
 namespace qm {
 
+namespace {
+bool leave_at_exit = false;
+}
+
+void leave_documents_at_exit() {
+#if !defined(__SANITIZE_ADDRESS__)
+  leave_at_exit = true;
+#endif
+}
+
+CommandSession::~CommandSession() {
+  if (leave_at_exit) static_cast<void>(owned_.release());
+}
+
 void tool_message(const std::string& text) { std::fprintf(stderr, "qmw: %s\n", text.c_str()); }
 
 bool CommandSession::save_as(const std::string& path) {

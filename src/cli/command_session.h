@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "files/document_reader.h"
@@ -11,13 +12,27 @@
 
 namespace qm {
 
+// qmw's main calls this once: the process ends with its command, and the system takes a
+// document's memory back at once, much faster than freeing its tables one by one. Sessions
+// made afterwards leave their document to it. (Not under the leak checker, which would
+// rightly report it.)
+void leave_documents_at_exit();
+
 struct CommandSession {
   // Alerts are printed on `alerts` as "LEVEL: TITLE: TEXT" lines.
   explicit CommandSession(std::FILE* alerts) : services(alerts) {}
+  ~CommandSession();
+  CommandSession(const CommandSession&) = delete;
+  CommandSession& operator=(const CommandSession&) = delete;
 
   ConsoleServices services;
   Preferences preferences;
-  Document document{services, preferences};
+
+ private:
+  std::unique_ptr<Document> owned_ = std::make_unique<Document>(services, preferences);
+
+ public:
+  Document& document = *owned_;
 
   // The open command: the file named (its extension made ".qmw", as Open does) with the
   // options file beside it. loaded is false when it could not be read or is no document

@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "cli/command_session.h"
 #include "cli/commands.h"
 #include "cli/export_html_command.h"
 #include "cli/export_text_command.h"
@@ -124,6 +125,7 @@ int run(const CLI::App& app, const Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qm::leave_documents_at_exit();
   CLI::App app("qmw: work on Quillmarch hypertext documents without the desktop program", "qmw");
   Arguments arguments;
   int command_status = -1;

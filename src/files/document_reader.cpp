@@ -1,6 +1,7 @@
 #include "files/document_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <numeric>
 
@@ -39,6 +40,41 @@ void advance_meter(Services& services, int i) {
   if (i % 10 == 1) services.placard_position(i);
 }
 
+// The loaded spaces by identity, for the structure and window records that name them: one
+// hashed probe per record instead of a search of the identity index. Of two spaces with the
+// same identity the first is found, as the index finds it.
+class IdentityLookup {
+ public:
+  explicit IdentityLookup(const SpaceStore& spaces) : spaces_(spaces) {
+    const std::size_t count = static_cast<std::size_t>(std::max<int16_t>(spaces.count(), 0));
+    const std::size_t size = std::bit_ceil(std::max<std::size_t>(count * 2, 16));
+    mask_ = size - 1;
+    shift_ = 64 - std::countr_zero(size);
+    slots_.assign(mask_ + 1, -1);
+    for (std::size_t i = 0; i < count; ++i) {
+      std::size_t at = hash(spaces.record_at(static_cast<int16_t>(i)).id);
+      while (slots_[at] != -1) at = (at + 1) & mask_;
+      slots_[at] = static_cast<int16_t>(i);
+    }
+  }
+
+  int16_t find(const SpaceIdentity& identity) const {
+    for (std::size_t at = hash(identity.id); slots_[at] != -1; at = (at + 1) & mask_) {
+      const WritingSpace& record = spaces_.record_at(slots_[at]);
+      if (record.id == identity.id && record.creator.same_text(identity.creator)) return slots_[at];
+    }
+    return -1;
+  }
+
+ private:
+  std::size_t hash(uint32_t id) const { return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> shift_); }
+
+  const SpaceStore& spaces_;
+  std::size_t mask_ = 0;
+  int shift_ = 60;
+  std::vector<int16_t> slots_;
+};
+
 class Loader {
  public:
   Loader(Document& document, std::span<const uint8_t> bytes)
@@ -52,8 +88,8 @@ class Loader {
   void read_texts();
   void read_links();
   void read_keywords();
-  void read_structure();
-  void read_windows(LoadResult& result);
+  void read_structure(const IdentityLookup& lookup);
+  void read_windows(const IdentityLookup& lookup, LoadResult& result);
   LoadResult failure_ending(const std::string& message);
 
   Document& document_;
@@ -135,6 +171,8 @@ void Loader::read_texts() {
     }
     return block;
   };
+  // Up to four blocks a space, laid one after the other.
+  pool.begin_bulk(static_cast<uint32_t>(spaces.count()) * 4);
   for (int16_t i = 0; i < spaces.count(); ++i) {
     WritingSpace record = spaces.record_at(i);
     record.text = read_block(record.text, record.text_length);
@@ -158,13 +196,14 @@ void Loader::read_texts() {
       record.picture_data_length = 0;
     }
     spaces.put_space(i, record);
-    check_style_table(pool, record, spaces.title_of(i), document_.options.fonts, document_.options.text_font_face,
+    check_style_table(pool, record, [&spaces, i] { return spaces.title_of(i); }, document_.options.fonts, document_.options.text_font_face,
                       services_);
     if (record.picture_table_length > 0 && record.picture_data == 0) {
       rebuild_picture_data(pool, spaces, i, document_.options.pictures, document_.options.graphics);
     }
     advance_meter(services_, i);
   }
+  pool.end_bulk();
   if (damaged > 0) {
     services_.alert("Loading",
                     format_count("%d texts, style tables or pictures lie outside the file and could not be read. "
@@ -230,7 +269,7 @@ void Loader::read_keywords() {
   }
 }
 
-void Loader::read_structure() {
+void Loader::read_structure(const IdentityLookup& lookup) {
   SpaceStore& spaces = document_.spaces;
   const int16_t count = spaces.count();
   services_.placard_step("Assembling structure");
@@ -255,8 +294,8 @@ void Loader::read_structure() {
       continue;
     }
     StructureRecord record = decode_structure(records.data() + at);
-    const int16_t parent = spaces.index_of(record.parent);
-    const int16_t child = spaces.index_of(record.child);
+    const int16_t parent = lookup.find(record.parent);
+    const int16_t child = lookup.find(record.child);
     if (parent < 0 || child < 0) continue;
     if (parent == child) {
       spaces.make_own_parent(child);
@@ -273,7 +312,7 @@ void Loader::read_structure() {
   if (damaged) services_.alert("Open", "Quillmarch was unable to read part of the structure");
 }
 
-void Loader::read_windows(LoadResult& result) {
+void Loader::read_windows(const IdentityLookup& lookup, LoadResult& result) {
   if (header_.windows_size < kWindowRecordSize) return;
   std::span<const uint8_t> records = section(bytes_, header_.windows_offset, header_.windows_size);
   const std::size_t n = records.size() / kWindowRecordSize;
@@ -283,7 +322,7 @@ void Loader::read_windows(LoadResult& result) {
   SpaceStore& spaces = document_.spaces;
   for (std::size_t k = n; k-- > 0;) {
     WindowRecord record = decode_window(records.data() + k * kWindowRecordSize);
-    const int16_t index = spaces.index_of(record.space());
+    const int16_t index = lookup.find(record.space());
     if (index < 0) continue;
     WindowToOpen window;
     window.record = record;
@@ -324,10 +363,11 @@ LoadResult Loader::run() {
   read_texts();
   read_links();
   read_keywords();
-  read_structure();
+  const IdentityLookup lookup(document_.spaces);
+  read_structure(lookup);
   LoadResult result;
   result.loaded = true;
-  read_windows(result);
+  read_windows(lookup, result);
   services_.placard_close();
   document_.context.notifier.clear_changed();
   return result;

@@ -22,7 +22,7 @@ struct LargePageAllocator {
 
   T* allocate(std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
-    if (bytes < 2 * kLargePage) {
+    if (bytes < kLargePage) {
       void* p = std::malloc(bytes);
       if (p == nullptr) throw std::bad_alloc();
       return static_cast<T*>(p);

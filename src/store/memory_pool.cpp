@@ -40,7 +40,7 @@ constexpr uint16_t kLockedBlock = kEntryInUse | kEntryLocked;
 bool MemoryPool::LeftmostTree::reserve(uint32_t leaves) {
   if (leaves <= capacity_) return true;
   const uint32_t capacity = std::bit_ceil(std::max<uint32_t>(leaves, kPoolTableStep));
-  std::vector<uint32_t> nodes;
+  std::vector<uint32_t, LargePageAllocator<uint32_t>> nodes;
   try {
     nodes.assign(static_cast<std::size_t>(capacity) * 2, 0);
   } catch (const std::bad_alloc&) {
@@ -54,7 +54,7 @@ bool MemoryPool::LeftmostTree::reserve(uint32_t leaves) {
 }
 
 void MemoryPool::LeftmostTree::clear() {
-  std::vector<uint32_t>().swap(nodes_);
+  decltype(nodes_)().swap(nodes_);
   capacity_ = 0;
 }
 
@@ -75,6 +75,12 @@ uint32_t MemoryPool::LeftmostTree::leftmost_at_least(uint32_t least) const {
   uint32_t node = 1;
   while (node < capacity_) node = nodes_[2 * node] >= least ? 2 * node : 2 * node + 1;
   return node - capacity_;
+}
+
+template <typename Value>
+void MemoryPool::LeftmostTree::rebuild(uint32_t count, Value value) {
+  for (uint32_t leaf = 0; leaf < capacity_; ++leaf) nodes_[capacity_ + leaf] = leaf < count ? value(leaf) : 0;
+  for (uint32_t node = capacity_ - 1; node >= 1; --node) nodes_[node] = std::max(nodes_[2 * node], nodes_[2 * node + 1]);
 }
 
 bool PoolArea::resize(std::size_t size) {
@@ -127,11 +133,30 @@ bool MemoryPool::make(uint32_t bytes) {
 
 void MemoryPool::destroy() {
   area_.release();
-  std::vector<Slot>().swap(table_);
+  decltype(table_)().swap(table_);
   free_spans_.clear();
   unused_.clear();
   hint_ = first_ = last_ = 0;
   locked_count_ = 0;
+  bulk_ = false;
+}
+
+void MemoryPool::begin_bulk(uint32_t expected) {
+  if (table_.empty()) return;
+  bulk_ = true;
+  const uint64_t wanted = static_cast<uint64_t>(hint_) + expected + 2;
+  if (table_.size() < wanted) {
+    const uint64_t steps = (wanted - table_.size() + kPoolTableStep - 1) / kPoolTableStep;
+    add_table_entries(static_cast<uint32_t>(std::min<uint64_t>(steps, UINT32_MAX / kPoolTableStep)));
+  }
+}
+
+void MemoryPool::end_bulk() {
+  if (!bulk_) return;
+  bulk_ = false;
+  const uint32_t count = table_size();
+  free_spans_.rebuild(count, [this](uint32_t n) { return table_[n].flags == kFreeSpan ? table_[n].size : 0u; });
+  unused_.rebuild(count, [this](uint32_t n) { return table_[n].flags == 0 ? 1u : 0u; });
 }
 
 MemoryPool::BlockNumber MemoryPool::allocate(uint32_t size) { return allocate(size, true, true); }
@@ -142,6 +167,7 @@ MemoryPool::BlockNumber MemoryPool::allocate(uint32_t size, bool may_compact, bo
   if (hint_ < table_.size() && table_[hint_].flags == kFreeSpan && table_[hint_].size >= size) {
     found = hint_;
   } else {
+    end_bulk();
     const uint32_t first_fit = free_spans_.leftmost_at_least(size);
     if (first_fit != LeftmostTree::kNone) found = first_fit;
   }
@@ -193,15 +219,16 @@ bool MemoryPool::grow(uint32_t size) {
 uint32_t MemoryPool::fresh_entry() {
   const uint64_t after = static_cast<uint64_t>(hint_) + 1;
   if (after + 1 < table_.size() && table_[after].flags == 0) return static_cast<uint32_t>(after);
+  end_bulk();
   const uint32_t unused = unused_.leftmost_at_least(1);
   if (unused != LeftmostTree::kNone) return unused;
   const uint32_t first_added = table_size();
   return add_table_entries() ? first_added : 0;
 }
 
-bool MemoryPool::add_table_entries() {
+bool MemoryPool::add_table_entries(uint32_t steps) {
   const uint64_t old_size = table_.size();
-  const uint64_t new_size = old_size + kPoolTableStep;
+  const uint64_t new_size = old_size + uint64_t{kPoolTableStep} * steps;
   if (new_size > UINT32_MAX) return false;
   try {
     table_.resize(static_cast<std::size_t>(new_size));
@@ -212,7 +239,9 @@ bool MemoryPool::add_table_entries() {
     table_.resize(static_cast<std::size_t>(old_size));
     return false;
   }
-  for (uint64_t n = old_size; n < new_size; ++n) unused_.set(static_cast<uint32_t>(n), 1);
+  if (!bulk_) {
+    for (uint64_t n = old_size; n < new_size; ++n) unused_.set(static_cast<uint32_t>(n), 1);
+  }
   return true;
 }
 
@@ -226,6 +255,7 @@ void MemoryPool::set_flags(uint32_t number, uint16_t flags) {
     }
   }
   slot.flags = flags;
+  if (bulk_) return;
   free_spans_.set(number, flags == kFreeSpan ? slot.size : 0);
   unused_.set(number, flags == 0 ? 1 : 0);
 }
@@ -233,7 +263,7 @@ void MemoryPool::set_flags(uint32_t number, uint16_t flags) {
 void MemoryPool::set_size(uint32_t number, uint32_t size) {
   Slot& slot = table_[number];
   slot.size = size;
-  if (slot.flags == kFreeSpan) free_spans_.set(number, size);
+  if (slot.flags == kFreeSpan && !bulk_) free_spans_.set(number, size);
 }
 
 void MemoryPool::link_after(uint32_t number, uint32_t after) {
@@ -280,6 +310,7 @@ void MemoryPool::move_below(uint32_t block, uint32_t gap) {
 }
 
 uint32_t MemoryPool::compact() {
+  end_bulk();
   uint32_t number = first_;
   while (number != 0 && table_[number].flags != kFreeSpan) number = table_[number].next;
   if (number == 0) return 0;

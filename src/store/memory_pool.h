@@ -12,6 +12,8 @@
 #include <span>
 #include <vector>
 
+#include "store/large_page_allocator.h"
+
 namespace qm {
 
 // Flag bits of a block table entry. Values that occur: 0 unused, 1 allocated block, 3 free
@@ -112,6 +114,14 @@ class MemoryPool {
   // first. It may since have been allocated, freed again or merged away.
   uint32_t hint() const { return hint_; }
 
+  // Loading many blocks one after the other: the table is made large enough for expected more
+  // entries at once (in steps of 1024, as it would grow anyway) and the search trees are not
+  // kept up until end_bulk, which rebuilds them. Allocation, freeing and locking give exactly
+  // the blocks they give outside this mode; an allocation that needs the trees (the hint does
+  // not serve it) ends the mode first.
+  void begin_bulk(uint32_t expected);
+  void end_bulk();
+
   // Test hook: making or growing the area beyond this many bytes fails, as if the memory could
   // not be had.
   void set_area_limit(uint64_t bytes) { area_limit_ = bytes; }
@@ -129,10 +139,13 @@ class MemoryPool {
     void set(uint32_t leaf, uint32_t value);
     // The lowest leaf whose value is at least least (which must be positive), or kNone.
     uint32_t leftmost_at_least(uint32_t least) const;
+    // Sets every leaf n below count to value(n) and the rest to 0, in one pass.
+    template <typename Value>
+    void rebuild(uint32_t count, Value value);
 
    private:
     uint32_t capacity_ = 0;         // leaves, a power of two
-    std::vector<uint32_t> nodes_;   // node 1 is the root, leaf n is node capacity_ + n
+    std::vector<uint32_t, LargePageAllocator<uint32_t>> nodes_;  // node 1 is the root, leaf n is node capacity_ + n
   };
 
   struct Slot {
@@ -146,7 +159,7 @@ class MemoryPool {
   BlockNumber allocate(uint32_t size, bool may_compact, bool may_grow);
   bool grow(uint32_t size);
   uint32_t fresh_entry();
-  bool add_table_entries();
+  bool add_table_entries(uint32_t steps = 1);  // steps of 1024 entries
   bool is_block(BlockNumber block) const;
   void set_flags(uint32_t number, uint16_t flags);
   void set_size(uint32_t number, uint32_t size);
@@ -155,12 +168,13 @@ class MemoryPool {
   void move_below(uint32_t block, uint32_t gap);
 
   PoolArea area_;
-  std::vector<Slot> table_;
+  std::vector<Slot, LargePageAllocator<Slot>> table_;
   uint32_t hint_ = 0;
   uint32_t first_ = 0;  // lowest entry in address order
   uint32_t last_ = 0;   // highest entry in address order
   uint32_t locked_count_ = 0;
   uint64_t area_limit_ = UINT64_MAX;
+  bool bulk_ = false;        // trees out of date until end_bulk
   LeftmostTree free_spans_;  // leaf n: the size of entry n when it is a free span, else 0
   LeftmostTree unused_;      // leaf n: 1 when entry n is unused, else 0
 };

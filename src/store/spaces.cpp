@@ -129,7 +129,6 @@ WritingSpace SpaceStore::make_space_record(std::string_view display_title, std::
 TreeNode SpaceStore::make_node() const {
   TreeNode node;
   node.index = count();
-  for (auto& rect : node.view_rects) rect = {0, 0, 50, 50};
   return node;
 }
 
@@ -472,25 +471,56 @@ std::vector<int16_t> SpaceStore::children(int16_t parent) const {
   return out;
 }
 
-std::optional<Rect16> SpaceStore::view_rect(ViewWindow view, const TreeNode& node) const {
+std::optional<Rect16> ViewSlots::rect_for(ViewWindow view) const {
+  if (!slots_ || view == 0) return std::nullopt;
   for (int slot = 0; slot < kViewSlots; ++slot) {
-    if (node.view_windows[slot] == view) return node.view_rects[slot];
+    if (slots_->windows[slot] == view) return slots_->rects[slot];
   }
   return std::nullopt;
 }
 
-bool SpaceStore::set_view_rect(ViewWindow view, TreeNode& node, const Rect16& rect) const {
+bool ViewSlots::set(ViewWindow view, const Rect16& rect) {
+  if (view == 0) return false;
+  Slots changed = slots_ ? *slots_ : Slots{};
   int chosen = -1;
   for (int slot = 0; slot < kViewSlots && chosen < 0; ++slot) {
-    if (node.view_windows[slot] == view) chosen = slot;
+    if (changed.windows[slot] == view) chosen = slot;
   }
   for (int slot = 0; slot < kViewSlots && chosen < 0; ++slot) {
-    if (node.view_windows[slot] == 0) chosen = slot;
+    if (changed.windows[slot] == 0) chosen = slot;
   }
   if (chosen < 0) return false;
-  node.view_windows[chosen] = view;
-  node.view_rects[chosen] = rect;
+  changed.windows[chosen] = view;
+  changed.rects[chosen] = rect;
+  slots_ = std::make_shared<const Slots>(changed);
   return true;
+}
+
+void ViewSlots::forget(ViewWindow view) {
+  if (!slots_ || std::find(slots_->windows.begin(), slots_->windows.end(), view) == slots_->windows.end()) return;
+  Slots changed = *slots_;
+  for (auto& window : changed.windows) {
+    if (window == view) window = 0;
+  }
+  slots_ = std::make_shared<const Slots>(changed);
+}
+
+bool ViewSlots::operator==(const ViewSlots& other) const {
+  // Free slots compare equal whatever rectangle they last held.
+  for (int slot = 0; slot < kViewSlots; ++slot) {
+    const ViewWindow mine = slots_ ? slots_->windows[slot] : 0;
+    const ViewWindow theirs = other.slots_ ? other.slots_->windows[slot] : 0;
+    if (mine != theirs || (mine != 0 && slots_->rects[slot] != other.slots_->rects[slot])) return false;
+  }
+  return true;
+}
+
+std::optional<Rect16> SpaceStore::view_rect(ViewWindow view, const TreeNode& node) const {
+  return node.view_slots.rect_for(view);
+}
+
+bool SpaceStore::set_view_rect(ViewWindow view, TreeNode& node, const Rect16& rect) const {
+  return node.view_slots.set(view, rect);
 }
 
 std::optional<ViewWindow> SpaceStore::register_view(ViewWindow view) {
@@ -511,11 +541,7 @@ void SpaceStore::forget_view(ViewWindow view) {
   for (auto& slot : registry_) {
     if (slot == view) slot = 0;
   }
-  for (auto& node : nodes_) {
-    for (auto& window : node.view_windows) {
-      if (window == view) window = 0;
-    }
-  }
+  for (auto& node : nodes_) node.view_slots.forget(view);
 }
 
 std::vector<int16_t> SpaceStore::remove_spaces(std::vector<int16_t> indexes) {

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,6 +82,26 @@ struct WritingSpace {
 inline constexpr int kViewSlots = 16;
 using ViewWindow = uint32_t;  // a structure view's window; 0 marks a free slot
 
+// The view rectangle slots of a node: each open structure view keeps the space's box in one
+// of 16 slots. Few nodes ever hold one, so the slots are kept apart from the node and shared
+// between copies until one of them changes; a node without them has every slot free.
+class ViewSlots {
+ public:
+  std::optional<Rect16> rect_for(ViewWindow view) const;
+  // The view's own slot, else the first free one; false when all 16 hold other views.
+  bool set(ViewWindow view, const Rect16& rect);
+  // Frees the slot that holds the view, if any.
+  void forget(ViewWindow view);
+  bool operator==(const ViewSlots& other) const;
+
+ private:
+  struct Slots {
+    std::array<Rect16, kViewSlots> rects{};
+    std::array<ViewWindow, kViewSlots> windows{};
+  };
+  std::shared_ptr<const Slots> slots_;
+};
+
 struct TreeNode {
   int16_t index = 0;
   int16_t parent = -1;
@@ -89,8 +110,7 @@ struct TreeNode {
   int16_t child_count = 0;
   int16_t view_mark = 1;
   int16_t outline_state = 1;
-  std::array<Rect16, kViewSlots> view_rects{};
-  std::array<ViewWindow, kViewSlots> view_windows{};
+  ViewSlots view_slots;
 
   bool operator==(const TreeNode&) const = default;
 };

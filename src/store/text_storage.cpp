@@ -245,14 +245,15 @@ std::optional<std::vector<uint8_t>> plain_text(const MemoryPool& pool, const Wri
   return out;
 }
 
-bool check_style_table(const MemoryPool& pool, const WritingSpace& record, std::string_view display_title,
+bool check_style_table(const MemoryPool& pool, const WritingSpace& record,
+                       const std::function<std::string()>& display_title,
                        FontTable& fonts, std::string_view default_face, Services& services) {
   if (record.styles == 0 || record.styles_length <= 0) return true;
   std::span<const uint8_t> table = block_bytes(pool, record.styles, record.styles_length);
   const uint16_t runs = style_run_count(table);
   if (table.size() < 2 || (static_cast<std::size_t>(record.styles_length) - 2) / kStyleRunSize < runs ||
       table.size() < 2 + runs * kStyleRunSize) {
-    services.alert("Style checking", "Format information about writing space <" + std::string(display_title) +
+    services.alert("Style checking", "Format information about writing space <" + display_title() +
                                          "> appears to be invalid.");
     return false;
   }

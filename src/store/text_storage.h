@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -102,8 +103,10 @@ std::optional<std::vector<uint8_t>> plain_text(const MemoryPool& pool, const Wri
 
 // Checks a loaded space's style table: when its run count does not fit its length, the
 // "Style checking" alert (false); otherwise every run whose font number the font table lacks
-// adds an entry {that number, the default face, not from the system}.
-bool check_style_table(const MemoryPool& pool, const WritingSpace& record, std::string_view display_title,
+// adds an entry {that number, the default face, not from the system}. The space's title is
+// asked for only when the alert is shown.
+bool check_style_table(const MemoryPool& pool, const WritingSpace& record,
+                       const std::function<std::string()>& display_title,
                        FontTable& fonts, std::string_view default_face, Services& services);
 
 // The image of a bitmap file: the whole file when its first 14 bytes begin with "BM" and the

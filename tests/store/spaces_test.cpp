@@ -82,7 +82,7 @@ TEST_F(SpacesTest, MakesRecordsAsANewSpaceNeeds) {
   TreeNode node = spaces.make_node();
   EXPECT_EQ(node.view_mark, 1);
   EXPECT_EQ(node.outline_state, 1);
-  EXPECT_EQ(node.view_rects[15], (Rect16{0, 0, 50, 50}));
+  EXPECT_FALSE(spaces.view_rect(1, node).has_value());  // every view slot free
 }
 
 TEST_F(SpacesTest, RootTitleCoverAndInsertAfterTheRoot) {

@@ -177,7 +177,7 @@ TEST_F(TextStorageTest, ChecksStyleTablesWhileLoading) {
     record.styles_length = row.length;
     FontTable fonts;
     fonts.add(0, "Arial", false);
-    EXPECT_EQ(check_style_table(pool, record, "Chapter", fonts, "Times New Roman", services), row.fits);
+    EXPECT_EQ(check_style_table(pool, record, [] { return std::string("Chapter"); }, fonts, "Times New Roman", services), row.fits);
     if (row.fits) {
       EXPECT_TRUE(services.alerts.empty());
       EXPECT_EQ(fonts.has_number(77), row.length >= 22);
