@@ -8,6 +8,8 @@
 //  - the tree has no cycle and no space is in two child lists, so every walk ends, and the
 //    store's own invariants hold (but for unique identities, which a file need not give);
 //  - every window to reopen names a space of the document;
+//  - loading the same bytes with the texts kept where they are gives the document the copying
+//    load gives (the same file when saved);
 //  - the file the writer makes from a loaded document is accepted by the reader, and saving
 //    that second load gives the same bytes again (when the spaces' identities are unique:
 //    with two spaces of one identity, the structure records cannot say which one is meant).
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -163,6 +166,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::optional<std::vector<uint8_t>> saved = document_file_bytes(first.document, windows, true);
   if (!saved) fail("the loaded document could not be saved");
+
+  Fixture kept;
+  auto own_bytes = std::make_shared<std::vector<uint8_t>>(data, data + size);
+  const LoadResult kept_result =
+      load_document_in_place(kept.document, {own_bytes->data(), own_bytes->size()}, own_bytes);
+  if (!kept_result.loaded) fail("the load that keeps the texts in place refuses a file the copying load reads");
+  check_tree(kept.document.spaces);
+  check_store(kept.document.spaces);
+  std::optional<std::vector<uint8_t>> saved_kept =
+      document_file_bytes(kept.document, window_records(kept.document, kept_result), true);
+  if (!saved_kept || *saved_kept != *saved) fail("the load that keeps the texts in place gives another document");
 
   Fixture second;
   const LoadResult reloaded = load_document_bytes(second.document, *saved);

@@ -8,7 +8,7 @@ namespace qm {
 
 int run_check(const std::string& file) {
   CommandSession session(stdout);
-  const LoadResult result = session.open(file);
+  const LoadResult result = session.open_for_reading(file);
   if (!result.loaded) return kExitFailure;
   return session.services.alerts.empty() ? kExitDone : kExitAlerts;
 }

@@ -38,6 +38,13 @@ struct CommandSession {
   // options file beside it. loaded is false when it could not be read or is no document
   // (its alert was printed).
   LoadResult open(const std::string& path) { return open_document(document, path); }
+  // The same for a command that only reads the document and never saves it: its texts may
+  // stay in the file's pages instead of being copied (LoadSettings::texts_in_place).
+  LoadResult open_for_reading(const std::string& path) {
+    LoadSettings settings;
+    settings.texts_in_place = true;
+    return open_document(document, path, settings);
+  }
   // Save As to path. A link that does not read correctly is reported and the document saved
   // again without it, as Save As after that alert does. False, with a message of qmw on
   // stderr, when the file was not written.

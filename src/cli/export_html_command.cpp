@@ -66,7 +66,7 @@ std::string display_from_terminal(std::string_view typed) {
 
 int run_export_html(const ExportHtmlSettings& settings) {
   CommandSession session(stderr);
-  if (!session.open(settings.file).loaded) return kExitFailure;
+  if (!session.open_for_reading(settings.file).loaded) return kExitFailure;
   Document& document = session.document;
 
   ExportOptions options = document.html_export;

@@ -37,7 +37,7 @@ int16_t scope_of(const std::string& name) {
 
 int run_export_text(const ExportTextCommandSettings& settings) {
   CommandSession session(stdout);
-  if (!session.open(settings.file).loaded) return kExitFailure;
+  if (!session.open_for_reading(settings.file).loaded) return kExitFailure;
   Document& document = session.document;
 
   const int16_t scope = scope_of(settings.scope);

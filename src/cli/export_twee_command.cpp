@@ -40,7 +40,7 @@ void print_report(const TweeExportReport& report, std::FILE* out) {
 
 int run_export_twee(const ExportTweeCommandSettings& settings, std::FILE* out) {
   CommandSession session(out);
-  if (!session.open(settings.file).loaded) return kExitFailure;
+  if (!session.open_for_reading(settings.file).loaded) return kExitFailure;
   const TweeExport exported = export_twee(session.document);
   std::ofstream file(settings.out, std::ios::binary | std::ios::trunc);
   file.write(exported.twee.data(), static_cast<std::streamsize>(exported.twee.size()));

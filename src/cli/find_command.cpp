@@ -67,7 +67,7 @@ int run_find(const FindCommandSettings& settings, std::FILE* out) {
     return kExitFailure;
   }
   CommandSession session(stderr);
-  const LoadResult loaded = session.open(settings.file);
+  const LoadResult loaded = session.open_for_reading(settings.file);
   if (!loaded.loaded) return kExitFailure;
   Document& document = session.document;
 

@@ -201,7 +201,7 @@ void print_text(const Document& document, const std::string& file) {
 
 int run_info(const std::string& file, bool json) {
   CommandSession session(stderr);
-  if (!session.open(file).loaded) return kExitFailure;
+  if (!session.open_for_reading(file).loaded) return kExitFailure;
   if (json) {
     print_json(session.document);
   } else {

@@ -106,7 +106,10 @@ class Reader {
   }
 
   bool open() {
-    const LoadResult loaded = open_document(document_, settings_.file);
+    // A reader never saves the document: its texts may stay in the file's pages.
+    LoadSettings load;
+    load.texts_in_place = true;
+    const LoadResult loaded = open_document(document_, settings_.file, load);
     if (!loaded.loaded) return false;
     file_time_ = loaded.file_time;
     reading_.start(services_);

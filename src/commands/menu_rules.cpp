@@ -17,6 +17,7 @@ constexpr std::array kLandsLater{
     kPreviousPage,    // 102
     kCoverPage,       // 103
     kControlStrip,    // 104 control strips of text windows
+    kClear,           // 105 deleting a space through the delete dialog
     kHistory,         // 109 history dialog
     kLocate,          // 110
     kOpenReading,     // 112

@@ -77,8 +77,10 @@ class IdentityLookup {
 
 class Loader {
  public:
-  Loader(Document& document, std::span<const uint8_t> bytes)
-      : document_(document), services_(document.services()), bytes_(bytes) {}
+  // With a keeper, bytes are a private copy the keeper holds alive, and the pool may keep the
+  // texts where they are.
+  Loader(Document& document, std::span<const uint8_t> bytes, std::shared_ptr<const void> keeper = nullptr)
+      : document_(document), services_(document.services()), bytes_(bytes), keeper_(std::move(keeper)) {}
 
   LoadResult run();
 
@@ -86,6 +88,8 @@ class Loader {
   bool header_is_a_document();
   void read_spaces();
   void read_texts();
+  bool texts_lie_in_order() const;
+  bool read_texts_in_place();
   void read_links();
   void read_keywords();
   void read_structure(const IdentityLookup& lookup);
@@ -95,6 +99,7 @@ class Loader {
   Document& document_;
   Services& services_;
   std::span<const uint8_t> bytes_;
+  std::shared_ptr<const void> keeper_;
   DocumentHeader header_;
 };
 
@@ -154,6 +159,7 @@ void Loader::read_texts() {
   SpaceStore& spaces = document_.spaces;
   MemoryPool& pool = document_.pool;
   services_.placard_range(spaces.count());
+  if (keeper_ && texts_lie_in_order() && read_texts_in_place()) return;
   int damaged = 0;
   const uint64_t base = header_.text_offset;
   // Reads one of a space's strings into a new block; 0 when it is absent, lies outside the
@@ -210,6 +216,98 @@ void Loader::read_texts() {
                                  "The file may be damaged.",
                                  damaged));
   }
+}
+
+// True when every block the texts step reads lies whole inside the text section, each after
+// the one read before it, and no space's pictures need rebuilding from bitmap files: then the
+// blocks can stay where the file has them, and nothing the step does differs.
+bool Loader::texts_lie_in_order() const {
+  const uint64_t base = header_.text_offset;
+  if (base >= bytes_.size()) return false;
+  const uint64_t section = std::min<uint64_t>(header_.text_size, bytes_.size() - base);
+  if (section == 0 || section > UINT32_MAX - kPoolReserve) return false;
+  uint64_t end = 0;
+  auto fits = [&](uint32_t offset, int32_t length) {
+    if (length <= 0) return true;
+    if (offset < end || uint64_t{offset} + static_cast<uint64_t>(length) > section) return false;
+    end = uint64_t{offset} + static_cast<uint64_t>(length);
+    return true;
+  };
+  const SpaceStore& spaces = document_.spaces;
+  for (int16_t i = 0; i < spaces.count(); ++i) {
+    const WritingSpace& record = spaces.record_at(i);
+    if (!fits(record.text, record.text_length)) return false;
+    if (record.text_length > 0 && !fits(record.styles, record.styles_length)) return false;
+    if (!fits(record.picture_table, record.picture_table_length)) return false;
+    if (record.picture_data_length > 0) {
+      if (!fits(record.picture_data, record.picture_data_length)) return false;
+      const uint8_t* data = bytes_.data() + base + record.picture_data;
+      if (record.picture_data_length < 2 || data[0] != 'B' || data[1] != 'M') return false;
+    } else if (record.picture_table_length > 0) {
+      return false;  // its pictures would be rebuilt from bitmap files
+    }
+  }
+  return true;
+}
+
+// The texts step over texts that stay in the file's pages: the pool's area becomes the text
+// section and each block is made where the file has it. False, with nothing done, when the
+// pool cannot take the section.
+bool Loader::read_texts_in_place() {
+  SpaceStore& spaces = document_.spaces;
+  MemoryPool& pool = document_.pool;
+  const uint64_t base = header_.text_offset;
+  const uint32_t section = static_cast<uint32_t>(std::min<uint64_t>(header_.text_size, bytes_.size() - base));
+  uint8_t* texts = const_cast<uint8_t*>(bytes_.data()) + base;
+  if (!pool.borrow(texts, section, keeper_)) return false;
+  int damaged = 0;
+  auto place = [&](uint32_t offset, int32_t& length) -> uint32_t {
+    if (length <= 0) {
+      length = 0;
+      return 0;
+    }
+    const uint32_t block = pool.place(offset, static_cast<uint32_t>(length));
+    if (block == 0) {
+      ++damaged;
+      length = 0;
+    }
+    return block;
+  };
+  pool.begin_bulk(static_cast<uint32_t>(spaces.count()) * 5);
+  // The style tables are read where they lie, spread over the whole section: asking for a few
+  // spaces ahead lets the memory fetch them while the current one is checked.
+  constexpr int16_t kAhead = 8;
+  auto fetch_styles = [&](int16_t at) {
+    if (at < spaces.count() && spaces.record_at(at).styles_length > 0) {
+      __builtin_prefetch(texts + spaces.record_at(at).styles);
+    }
+  };
+  for (int16_t i = 0; i < std::min(kAhead, spaces.count()); ++i) fetch_styles(i);
+  for (int16_t i = 0; i < spaces.count(); ++i) {
+    fetch_styles(static_cast<int16_t>(i + kAhead));
+    WritingSpace record = spaces.record_at(i);
+    record.text = place(record.text, record.text_length);
+    if (record.text != 0) {
+      record.styles = place(record.styles, record.styles_length);
+    } else {
+      record.styles = 0;
+      record.styles_length = 0;
+    }
+    record.picture_table = place(record.picture_table, record.picture_table_length);
+    record.picture_data = place(record.picture_data, record.picture_data_length);
+    spaces.put_space(i, record);
+    check_style_table(pool, record, [&spaces, i] { return spaces.title_of(i); }, document_.options.fonts,
+                      document_.options.text_font_face, services_);
+    advance_meter(services_, i);
+  }
+  pool.end_bulk();
+  if (damaged > 0) {
+    services_.alert("Loading",
+                    format_count("%d texts, style tables or pictures lie outside the file and could not be read. "
+                                 "The file may be damaged.",
+                                 damaged));
+  }
+  return true;
 }
 
 void Loader::read_links() {
@@ -373,6 +471,11 @@ LoadResult Loader::run() {
   return result;
 }
 
+LoadResult load_in_place(Document& document, std::shared_ptr<MappedFile> file) {
+  const std::span<uint8_t> bytes(file->private_bytes(), file->bytes().size());
+  return load_document_in_place(document, bytes, std::move(file));
+}
+
 }  // namespace
 
 std::string document_path_for(const std::string& chosen_path) {
@@ -384,6 +487,10 @@ std::string document_path_for(const std::string& chosen_path) {
 
 LoadResult load_document_bytes(Document& document, std::span<const uint8_t> bytes) {
   return Loader(document, bytes).run();
+}
+
+LoadResult load_document_in_place(Document& document, std::span<uint8_t> bytes, std::shared_ptr<const void> keeper) {
+  return Loader(document, bytes, std::move(keeper)).run();
 }
 
 void new_document(Document& document) { document.make_new(); }
@@ -403,14 +510,16 @@ LoadResult open_document(Document& document, const std::string& chosen_path, con
   read_options(options_path_for(chosen_path), document.options, document.preferences, document.html_export,
                services.installed_font_families());
 
-  std::optional<MappedFile> file = MappedFile::open(path);
+  std::optional<MappedFile> file = MappedFile::open(path, settings.texts_in_place);
   if (!file) {
     services.alert("Open file", "Quillmarch was unable to open \"" + path + "\".");
     new_document(document);
     return {};
   }
   document.path = path;
-  LoadResult result = load_document_bytes(document, file->bytes());
+  LoadResult result = settings.texts_in_place
+                          ? load_in_place(document, std::make_shared<MappedFile>(std::move(*file)))
+                          : load_document_bytes(document, file->bytes());
   if (result.loaded) result.file_time = services.file_modified_time(path);
   return result;
 }

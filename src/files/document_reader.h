@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,6 +39,12 @@ struct LoadResult {
 
 struct LoadSettings {
   std::string preferences_path = "qmw.ini";
+  // For a command that only reads the document (checking, finding, exporting, reading): when
+  // the file lays its texts out in order, they stay in the file's pages, mapped as a private
+  // copy, instead of being copied into the pool. Another program rewriting the file in place
+  // meanwhile would change or cut them under the reader, so a document that may be edited
+  // and saved is always copied.
+  bool texts_in_place = false;
 };
 
 // The open command after its dialog: closes the current document, makes the pool again,
@@ -49,6 +56,10 @@ LoadResult open_document(Document& document, const std::string& chosen_path, con
 // The load itself over a file's bytes, into a cleared document whose options are read.
 // document.path names the file in messages.
 LoadResult load_document_bytes(Document& document, std::span<const uint8_t> bytes);
+// The same over bytes that are the document's own to write into and that keeper holds alive
+// (a file mapped as a private copy): the texts may stay where they are (see
+// LoadSettings::texts_in_place).
+LoadResult load_document_in_place(Document& document, std::span<uint8_t> bytes, std::shared_ptr<const void> keeper);
 
 // A new untitled document: the current one closed, header and options to their defaults,
 // the root "Untitled" alone. (The desktop opens its map view.)

@@ -10,7 +10,7 @@
 
 namespace qm {
 
-std::optional<MappedFile> MappedFile::open(const std::string& path) {
+std::optional<MappedFile> MappedFile::open(const std::string& path, bool private_copy) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat info {};
@@ -26,6 +26,12 @@ std::optional<MappedFile> MappedFile::open(const std::string& path) {
   void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
   ::close(fd);
   if (mapped == MAP_FAILED) return std::nullopt;
+  // The pages are in place and read-only; made writable now, each stays shared with the file
+  // until it is first written (populating a writable mapping would copy every page).
+  if (private_copy && ::mprotect(mapped, size, PROT_READ | PROT_WRITE) != 0) {
+    ::munmap(mapped, size);
+    return std::nullopt;
+  }
   return MappedFile(static_cast<const uint8_t*>(mapped), size);
 }
 

@@ -26,13 +26,17 @@ FileReplacement replace_file(const std::string& target, std::span<const uint8_t>
 // A regular file's bytes, mapped into memory read-only for as long as the object lives.
 class MappedFile {
  public:
-  // Nothing when the file cannot be opened, is not a regular file, or cannot be mapped.
-  static std::optional<MappedFile> open(const std::string& path);
+  // Nothing when the file cannot be opened, is not a regular file, or cannot be mapped. With
+  // private_copy the bytes may also be written: what is written stays in this process's copy
+  // of the pages it touches and never reaches the file.
+  static std::optional<MappedFile> open(const std::string& path, bool private_copy = false);
   MappedFile(MappedFile&& other) noexcept;
   MappedFile& operator=(MappedFile&&) = delete;
   MappedFile(const MappedFile&) = delete;
   ~MappedFile();
   std::span<const uint8_t> bytes() const { return {data_, size_}; }
+  // The bytes for writing; only for a file opened with private_copy.
+  uint8_t* private_bytes() const { return const_cast<uint8_t*>(data_); }
 
  private:
   MappedFile(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}

@@ -285,16 +285,12 @@ ReadingOpened load_reading_bytes(Reading& reading, const ReadingDocument& docume
 
 ReadingOpened open_reading(Reading& reading, const ReadingDocument& document, const std::string& path,
                            Services& services) {
-  std::error_code error;
-  std::ifstream file;
-  if (!std::filesystem::is_directory(path, error)) file.open(path, std::ios::binary);
-  std::vector<uint8_t> bytes;
-  if (file.is_open()) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (!file.is_open() || file.bad()) {
+  std::optional<MappedFile> file = MappedFile::open(path);
+  if (!file) {
     services.alert(kTitle, "Can't find that file");
     return {};
   }
-  return load_reading_bytes(reading, document, bytes, services);
+  return load_reading_bytes(reading, document, file->bytes(), services);
 }
 
 std::string reading_path_for(const std::string& document_path) {

@@ -3,6 +3,11 @@
 // of the text byte under its last byte, which never passes over an occurrence.
 #include "navigation/query.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -92,6 +97,23 @@ TermSearch::TermSearch(std::string_view term, const ByteMap& map) : term_(term.s
     by_compared[static_cast<uint8_t>(term_[i])] = static_cast<uint8_t>(m - 1 - i);
   }
   for (int b = 0; b < 256; ++b) skip_[b] = raw_ ? by_compared[b] : by_compared[map[b]];
+  if (m >= 2) {
+    auto standing_for = [&](uint8_t compared, std::array<uint8_t, 4>& bytes) {
+      if (raw_) {
+        bytes[0] = compared;
+        return 1;
+      }
+      int count = 0;
+      for (int b = 0; b < 256; ++b) {
+        if (map[b] != compared) continue;
+        if (count == 4) return 0;
+        bytes[count++] = static_cast<uint8_t>(b);
+      }
+      return count;
+    };
+    first_count_ = standing_for(static_cast<uint8_t>(term_[0]), first_bytes_);
+    last_count_ = standing_for(static_cast<uint8_t>(term_[m - 1]), last_bytes_);
+  }
 }
 
 int32_t TermSearch::find(std::span<const uint8_t> text) const {
@@ -104,11 +126,45 @@ int32_t TermSearch::find(std::span<const uint8_t> text) const {
   const uint8_t last = p[m - 1];
   const std::size_t end = n - m;
   std::size_t pos = 0;
-  if (raw_) {
-    if (m == 1) {
-      const void* at = std::memchr(t, last, n);
-      return at ? static_cast<int32_t>(static_cast<const uint8_t*>(at) - t) : -1;
+  if (raw_ && m == 1) {
+    const void* at = std::memchr(t, last, n);
+    return at ? static_cast<int32_t>(static_cast<const uint8_t*>(at) - t) : -1;
+  }
+  const ByteMap& map = *map_;
+  // The term's inner bytes at a place whose first and last bytes already match.
+  auto inner_matches = [&](std::size_t at) {
+    if (raw_) return std::memcmp(t + at + 1, p + 1, m - 2) == 0;
+    for (std::size_t k = 1; k + 1 < m; ++k) {
+      if (map[t[at + k]] != p[k]) return false;
     }
+    return true;
+  };
+#if defined(__SSE2__)
+  // Sixteen places at a time: only places whose first and last bytes stand for the term's
+  // are candidates, tried from the left.
+  if (first_count_ > 0 && last_count_ > 0) {
+    auto matching = [](const __m128i bytes, const std::array<uint8_t, 4>& wanted, int count) {
+      __m128i any = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(wanted[0])));
+      for (int i = 1; i < count; ++i) {
+        any = _mm_or_si128(any, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(wanted[i]))));
+      }
+      return any;
+    };
+    while (pos + 16 <= end + 1) {
+      const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + pos));
+      const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + pos + m - 1));
+      unsigned candidates = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_and_si128(matching(starts, first_bytes_, first_count_), matching(ends, last_bytes_, last_count_))));
+      while (candidates != 0) {
+        const std::size_t at = pos + static_cast<std::size_t>(std::countr_zero(candidates));
+        if (inner_matches(at)) return static_cast<int32_t>(at);
+        candidates &= candidates - 1;
+      }
+      pos += 16;
+    }
+  }
+#endif
+  if (raw_) {
     while (pos <= end) {
       const uint8_t c = t[pos + m - 1];
       if (c == last && std::memcmp(t + pos, p, m - 1) == 0) return static_cast<int32_t>(pos);
@@ -116,7 +172,6 @@ int32_t TermSearch::find(std::span<const uint8_t> text) const {
     }
     return -1;
   }
-  const ByteMap& map = *map_;
   while (pos <= end) {
     const uint8_t c = t[pos + m - 1];
     if (map[c] == last) {

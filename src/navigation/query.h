@@ -57,6 +57,12 @@ class TermSearch {
   const ByteMap* map_;
   bool raw_ = false;           // the map is one-to-one: compare the text's bytes directly
   std::array<uint8_t, 256> skip_{};  // by text byte; a term of 255 bytes fits
+  // The text bytes that stand for the term's first and for its last byte, when there are at
+  // most four of each: then places are tried sixteen at a time.
+  std::array<uint8_t, 4> first_bytes_{};
+  std::array<uint8_t, 4> last_bytes_{};
+  int first_count_ = 0;
+  int last_count_ = 0;
 };
 
 // The value of a query over one text and, when true, the position of the last term found

@@ -25,7 +25,7 @@
 #include <cstring>
 #include <limits>
 
-#include "shell/frame.h"
+#include "text/ui/display_text.h"
 
 // The pictures are compiled into the static UI library; naming their initialiser here makes the
 // linker keep them.
@@ -150,6 +150,12 @@ QWidget* make_edit(const ControlTemplate& control, QWidget* parent, const Contro
     QObject::connect(edit, &QLineEdit::returnPressed, edit, [sink, number] {
       if (sink) sink(number, kNotifyEnter);
     });
+    // Erasing the last character of the field tells the owner it was cleared.
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [sink, number](const QString& now) {
+      if (sink && now.isEmpty()) sink(number, kNotifyCleared);
+    });
+    // A text field holds display-set text only: what the set cannot hold is refused.
+    if (text.kind == EditKind::kText) edit->setValidator(new DisplaySetValidator(edit));
     widget = edit;
   }
   widget->installEventFilter(new FocusLostFilter(widget, number, sink));

@@ -119,13 +119,14 @@ struct BarTemplate {
 
 // Where controls send their commands: (control number, notification). Buttons notify 0 when
 // clicked; combos and lists 1 when the selection changed and 2 on a double choice; edits 257
-// on Enter and 768 when they lose the focus.
+// on Enter, 258 when the user erased their last character and 768 when they lose the focus.
 using ControlSink = std::function<void(int number, int notification)>;
 
 inline constexpr int kNotifyClicked = 0;
 inline constexpr int kNotifySelectionChanged = 1;
 inline constexpr int kNotifyDoubleChoice = 2;
 inline constexpr int kNotifyEnter = 257;
+inline constexpr int kNotifyCleared = 258;
 inline constexpr int kNotifyFocusLost = 768;
 
 // Makes the widget of one control, child of `parent`, with its number set; unknown classes

@@ -18,6 +18,7 @@
 #include "files/options_file.h"
 #include "navigation/reading.h"
 #include "shell/window_walks.h"
+#include "text/ui/display_text.h"
 
 namespace qm {
 
@@ -163,6 +164,8 @@ void start_document(QuillmarchMDIFrame& frame, const std::vector<std::string>& a
     make_new_document(frame);
     return;
   }
+  // A document that cannot be opened shows its alert and leaves a new document standing: the
+  // program goes on instead of ending.
   load_document_file(frame, arguments.front(), true);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -14,9 +15,13 @@
 #include <QTimer>
 
 #include "commands/command_numbers.h"
+#include "commands/note_tool.h"
+#include "navigation/ui/link_dialogs.h"
 #include "shell/file_commands.h"
 #include "shell/menu_bar.h"
+#include "shell/tool_palette.h"
 #include "shell/window_walks.h"
+#include "views/view_state.h"
 
 namespace qm {
 
@@ -24,12 +29,6 @@ namespace {
 
 constexpr int kStatusBarHeight = 16;
 constexpr std::size_t kMaxTextWindows = 20;
-
-// Windows-1252 codes 0x80 to 0x9F; the five the code page leaves undefined keep their number.
-constexpr char16_t kHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QMdiSubWindow* enclosing_window(QObject* object) {
   for (QObject* at = object; at != nullptr; at = at->parent()) {
@@ -39,34 +38,6 @@ QMdiSubWindow* enclosing_window(QObject* object) {
 }
 
 }  // namespace
-
-QString display_to_qstring(std::string_view display) {
-  QString text;
-  text.reserve(static_cast<qsizetype>(display.size()));
-  for (char c : display) {
-    const auto byte = static_cast<unsigned char>(c);
-    text.append(byte >= 0x80 && byte < 0xA0 ? QChar(kHighControls[byte - 0x80]) : QChar(byte));
-  }
-  return text;
-}
-
-std::string qstring_to_display(const QString& text) {
-  std::string display;
-  display.reserve(static_cast<std::size_t>(text.size()));
-  for (QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
-      display.push_back(static_cast<char>(u));
-      continue;
-    }
-    char byte = '?';
-    for (int i = 0; i < 32; ++i) {
-      if (kHighControls[i] == u) byte = static_cast<char>(0x80 + i);
-    }
-    display.push_back(byte);
-  }
-  return display;
-}
 
 WorkspacePane* pane_of(QMdiSubWindow* window) {
   if (window == nullptr) return nullptr;
@@ -92,6 +63,10 @@ QuillmarchMDIFrame::QuillmarchMDIFrame(Services& services, Document& document, R
   connect(workspace_, &QMdiArea::subWindowActivated, this, &QuillmarchMDIFrame::window_activated);
   qApp->installEventFilter(this);
   choose_file = [this](FileDialogKind kind, const QString& initial) { return native_file_dialog(this, kind, initial); };
+  browse_links = [](QuillmarchMDIFrame& frame, int16_t source) {
+    return run_link_browser(frame.workspace(), frame.document(), frame.reading(), source);
+  };
+  modifier_keys = [] { return QGuiApplication::queryKeyboardModifiers(); };
   set_status_text(QString());
   lay_out();
 }
@@ -128,17 +103,64 @@ void QuillmarchMDIFrame::command(int number) {
       }
       break;
     case c::kAbout: show_about_box(this); break;
-    default: {
-      // Commands about the current writing space go to the command target.
-      const commands::CommandTarget target = commands::command_target(target_state());
-      QMdiSubWindow* window = target == commands::CommandTarget::kCurrentView ? current_view_.data()
-                              : target == commands::CommandTarget::kTextWindow ? active_text_window_.data()
-                                                                                : nullptr;
-      if (WorkspacePane* pane = pane_of(window)) pane->command(number);
+    case c::kBrowseLinks: browse_links_command(); break;
+    case c::kNoteTool: note_tool_command(); break;
+    case c::kNavigateTool: navigate_tool_command(); break;
+    case c::kSelectionTool:
+    case c::kCreateTool:
+      if (TOOLBARX* palette = tool_palette_of(*this)) palette->check_tool(number);
       break;
-    }
+    default:
+      // Commands about the current writing space go to the command target.
+      if (WorkspacePane* pane = pane_of(command_target_window())) pane->command(number);
+      break;
   }
   Q_EMIT command_done(number);
+}
+
+QMdiSubWindow* QuillmarchMDIFrame::command_target_window() const {
+  switch (commands::command_target(target_state())) {
+    case commands::CommandTarget::kCurrentView: return current_view_.data();
+    case commands::CommandTarget::kTextWindow: return active_text_window_.data();
+    case commands::CommandTarget::kNone: break;
+  }
+  return nullptr;
+}
+
+// The link list of the current writing space (none for the top space at index 0); a chosen
+// link's destination is selected and shown in the current view.
+void QuillmarchMDIFrame::browse_links_command() {
+  const commands::TargetState state = target_state();
+  const int16_t source = commands::current_writing_space(state);
+  if (source <= 0 || !browse_links) return;
+  QPointer<QMdiSubWindow> target(command_target_window());
+  const int16_t chosen = browse_links(*this, source);
+  if (chosen < 0 || !target || commands::command_target(state) != commands::CommandTarget::kCurrentView) return;
+  const int16_t destination = follow_link_destination(document_, reading_, chosen);
+  if (destination >= 0 && locate_in_view) locate_in_view(target, destination);
+}
+
+// The note for the current writing space (not the top space). Its text window, and the
+// selection of an editing text window as its title, come with the text windows.
+void QuillmarchMDIFrame::note_tool_command() {
+  const commands::TargetState state = target_state();
+  commands::NoteRequest request;
+  request.current = commands::current_writing_space(state);
+  if (!commands::has_current_space_below_top(state)) return;
+  commands::make_note(document_, request);
+}
+
+void QuillmarchMDIFrame::navigate_tool_command() {
+  const Qt::KeyboardModifiers keys = modifier_keys ? modifier_keys() : Qt::KeyboardModifiers();
+  switch (commands::navigate_step(keys.testFlag(Qt::ShiftModifier), keys.testFlag(Qt::ControlModifier))) {
+    case commands::NavigateStep::kLinkList: browse_links_command(); return;
+    case commands::NavigateStep::kBack:
+      if (WorkspacePane* pane = pane_of(command_target_window())) pane->command(commands::kPreviousPage);
+      return;
+    case commands::NavigateStep::kFollow:
+      if (WorkspacePane* pane = pane_of(command_target_window())) pane->command(commands::kNavigateTool);
+      return;
+  }
 }
 
 void QuillmarchMDIFrame::set_frame_title() { setWindowTitle(QString("Quillmarch: %1").arg(document_title())); }
@@ -293,6 +315,11 @@ void QuillmarchMDIFrame::closeEvent(QCloseEvent* event) {
 void QuillmarchMDIFrame::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   lay_out();
+}
+
+void QuillmarchMDIFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) UPDATE_PALETTES(*this);
 }
 
 bool QuillmarchMDIFrame::eventFilter(QObject* watched, QEvent* event) {

@@ -23,6 +23,8 @@
 #include "files/document_reader.h"
 #include "platform/services.h"
 #include "store/document.h"
+// The structure views still reach the display-set conversions through this header.
+#include "text/ui/display_text.h"
 
 class QLabel;
 
@@ -163,6 +165,13 @@ class QuillmarchMDIFrame : public QMainWindow {
   std::function<QMdiSubWindow*(QuillmarchMDIFrame&, int16_t space)> open_map_view;
   // Reopens one window the loaded file recorded (nullptr when it is not of a kind we open).
   std::function<QMdiSubWindow*(QuillmarchMDIFrame&, const WindowToOpen&)> reopen_window;
+  // Selects and shows a space in a structure view (the destination of a link chosen from the
+  // link list); false when the window is not a view that can.
+  std::function<bool(QMdiSubWindow* view, int16_t space)> locate_in_view;
+  // The link browser of "Browse links"; replaced in tests. Gives the chosen link or -1.
+  std::function<int16_t(QuillmarchMDIFrame&, int16_t source)> browse_links;
+  // The modifier keys held, read by the navigate tool (Shift: back, Control: the link list).
+  std::function<Qt::KeyboardModifiers()> modifier_keys;
 
   // Where the preferences are read from and written to.
   std::string preferences_path;
@@ -190,10 +199,16 @@ class QuillmarchMDIFrame : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void lay_out();
+  // The command target's window: the current view, else the active text window, else none.
+  QMdiSubWindow* command_target_window() const;
+  void browse_links_command();
+  void note_tool_command();
+  void navigate_tool_command();
   bool filter_click(QObject* watched, QEvent* event);
 
   Services& services_;
@@ -212,9 +227,5 @@ class QuillmarchMDIFrame : public QMainWindow {
   std::vector<QPointer<QMdiSubWindow>> text_window_list_;
   ClickActivation click_activation_;
 };
-
-// The display character set (Windows-1252) to and from Qt strings at the frame's boundary.
-QString display_to_qstring(std::string_view display);
-std::string qstring_to_display(const QString& text);
 
 }  // namespace qm

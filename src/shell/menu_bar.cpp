@@ -21,8 +21,10 @@
 
 #include "commands/accelerators.h"
 #include "commands/command_numbers.h"
+#include "navigation/reading.h"
 #include "shell/control_text.h"
 #include "shell/frame.h"
+#include "text/ui/display_text.h"
 
 namespace qm {
 
@@ -70,7 +72,7 @@ MenuBar::MenuBar(QMenuBar* bar, QWidget* window, StateSource state, CommandSink 
     action->setShortcutContext(Qt::WindowShortcut);
     int number = row.command;
     action->setData(number);
-    connect(action, &QAction::triggered, this, [this, number] { this->send(number); });
+    connect(action, &QAction::triggered, this, [this, number] { send_accelerator(number); });
     window->addAction(action);
     accelerators_.push_back(action);
   }
@@ -92,6 +94,19 @@ QAction* MenuBar::item(int command) const {
 void MenuBar::send(int command) {
   if (commands::lands_later(command) || !send_) return;
   send_(command);
+}
+
+void MenuBar::send_accelerator(int command) {
+  // An accelerator brings the popup of its item up to date first and sends nothing for an
+  // item that is grayed; the items of the popup held aside are not on the bar and always send.
+  Popup popup;
+  if (commands::popup_of(command, popup) && popup != Popup::kText && state_) {
+    const commands::MenuState state = state_();
+    if (!commands::popup_enabled(popup, state)) return;
+    update_popup(popup);
+    if (QAction* action = item(command); action != nullptr && !action->isEnabled()) return;
+  }
+  send(command);
 }
 
 void MenuBar::update_popup(Popup popup) {
@@ -174,6 +189,13 @@ commands::MenuState menu_state_of(QuillmarchMDIFrame& frame) {
   state.palette_exists = frame.tool_palette() != nullptr;
   state.status_bar_shown = frame.status_bar_shown();
   state.views_allowed = document.options.views;
+  const Bookmarks& bookmarks = frame.reading().bookmarks;
+  for (const BookmarkMenuItem& item : bookmarks.menu_items()) state.bookmarks.push_back({item.command, item.text});
+  // "&Mark this page" reads for the space of the active text window.
+  if (state.target.has_text_window && document.spaces.valid(state.target.text_window_space)) {
+    state.page_marked =
+        bookmarks.bookmark_of(document.spaces.record_at(state.target.text_window_space).identity()) >= 0;
+  }
   return state;
 }
 

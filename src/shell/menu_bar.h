@@ -31,7 +31,8 @@ class MenuBar : public QObject {
   using CommandSink = std::function<void(int number)>;
 
   // Fills `bar` (emptied first) and puts the accelerators on `window` (the frame), active
-  // whichever of its children has the focus. Commands whose work lands later are never sent.
+  // whichever of its children has the focus. An accelerator whose item the rules gray sends
+  // nothing. Commands whose work lands later are never sent.
   MenuBar(QMenuBar* bar, QWidget* window, StateSource state, CommandSink send,
           QObject* parent = nullptr);
   ~MenuBar() override;
@@ -52,6 +53,7 @@ class MenuBar : public QObject {
 
  private:
   void send(int command);
+  void send_accelerator(int command);
   void list_workspace_windows(QMenu* menu);
 
   QPointer<QMenuBar> bar_;

@@ -3,11 +3,14 @@
 // range and light grey for the rest; a range of 0 paints only the frames.
 #include "shell/meter.h"
 
+#include <QAction>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+
+#include "commands/meter_menu.h"
 
 namespace qm {
 
@@ -82,19 +85,44 @@ void MeterClass::paintEvent(QPaintEvent*) {
   if (rest_left <= r.right()) painter.fillRect(QRect(rest_left, r.top(), r.right() - rest_left + 1, r.height()), kLightGrey);
 }
 
+QMenu* MeterClass::open_label_menu(const QPoint& global_point) {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("meter_label_menu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (const commands::MeterLabelItem& item : commands::meter_label_menu()) {
+    QAction* action = menu->addAction(QString::fromLatin1(item.word.data(), static_cast<qsizetype>(item.word.size())));
+    const int number = item.command;
+    action->setData(number);
+    connect(action, &QAction::triggered, this, [this, number] { label_command(number); });
+  }
+  menu->popup(global_point);
+  return menu;
+}
+
+void MeterClass::label_command(int command) {
+  const std::optional<int> mode = commands::meter_mode_of_command(command);
+  if (!mode) return;
+  set_mode(*mode);
+  refresh_label();
+}
+
+void MeterClass::refresh_label() {
+  if (commands::meter_hidden_by_refresh(mode_)) {
+    hide();
+    return;
+  }
+  const std::optional<std::string_view> word = commands::meter_label_of_mode(mode_);
+  if (!word) return;
+  set_label(QString::fromLatin1(word->data(), static_cast<qsizetype>(word->size())));
+  show();
+}
+
 void MeterClass::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || mode_ == kNoLabelMenuMode) {
+  if (event->button() != Qt::LeftButton || !commands::meter_offers_label_menu(mode_)) {
     QWidget::mousePressEvent(event);
     return;
   }
-  QMenu menu(this);
-  const char* words[] = {"Texture", "System", "GDI", "User"};
-  for (int i = 0; i < 4; ++i) menu.addAction(words[i])->setData(1024 + i);
-  if (QAction* chosen = menu.exec(event->globalPosition().toPoint())) {
-    const int mode = chosen->data().toInt() - 1023;
-    set_mode(mode);
-    set_label(words[mode - 1]);
-  }
+  open_label_menu(event->globalPosition().toPoint());
 }
 
 }  // namespace qm

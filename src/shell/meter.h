@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+class QMenu;
+
 namespace qm {
 
 class MeterClass : public QWidget {
@@ -23,6 +25,16 @@ class MeterClass : public QWidget {
   void set_range(int range);
   void set_mode(int mode) { mode_ = static_cast<int16_t>(mode); }
   void set_label(const QString& label);
+
+  // The label menu a left click opens at the click point (modes other than 5); its actions
+  // carry the commands 1024 to 1027. The menu deletes itself when it closes.
+  QMenu* open_label_menu(const QPoint& global_point);
+  // A command of the label menu: the mode becomes 1 to 4 and the label the chosen word, then
+  // the label is refreshed. Other numbers are ignored.
+  void label_command(int command);
+  // Brings the label up to the mode: mode 0 hides the meter, modes 1 to 4 show it with their
+  // word; other modes keep the label they have.
+  void refresh_label();
 
   // The mode given to the find dialog's meter: it has no label menu.
   static constexpr int kNoLabelMenuMode = 5;

@@ -36,6 +36,14 @@ void fatal_startup_alert(Services& services, std::string_view text) {
 void join_views(QuillmarchMDIFrame& frame, FrameViewHost& host) {
   frame.set_view_host(&host);
   frame.open_map_view = [](QuillmarchMDIFrame& f, int16_t space) { return open_map_view(f, space); };
+  frame.locate_in_view = [](QMdiSubWindow* window, int16_t space) {
+    MapFrameClass* map = as_map_view(window);
+    if (map == nullptr) return false;
+    // As after the map's own link list: the links may have changed in the browser.
+    map->pane()->layout();
+    map->pane()->go_to_space(space);
+    return true;
+  };
   frame.reopen_window = [](QuillmarchMDIFrame& f, const WindowToOpen& window) -> QMdiSubWindow* {
     if (f.view_host() == nullptr || window.record.is_text_window()) return nullptr;
     if (window.record.view_type != static_cast<int16_t>(ViewType::Map)) return nullptr;
@@ -43,6 +51,8 @@ void join_views(QuillmarchMDIFrame& frame, FrameViewHost& host) {
     return map != nullptr ? map->window() : nullptr;
   };
 }
+
+QSize initial_frame_size(int screen_width) { return {std::min(screen_width, 700), 480}; }
 
 int run_quillmarch(QApplication& application) {
   QtServices services;
@@ -68,7 +78,7 @@ int run_quillmarch(QApplication& application) {
   install_tool_palette(frame);
 
   const QRect screen = frame.screen() != nullptr ? frame.screen()->availableGeometry() : QRect(0, 0, 700, 480);
-  frame.resize(std::min(screen.width(), 700), 480);
+  frame.resize(initial_frame_size(screen.width()));
   frame.setWindowIcon(QIcon(picture_file("QuillmarchIcon")));
   frame.set_frame_title();
   frame.show();

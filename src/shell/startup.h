@@ -2,6 +2,8 @@
 // command line or a new one, and the message loop.
 #pragma once
 
+#include <QSize>
+
 class QApplication;
 
 namespace qm {
@@ -13,6 +15,10 @@ class QuillmarchMDIFrame;
 // commands call (a map view on a space; a recorded map view after loading). The host must
 // outlive the frame's use of it.
 void join_views(QuillmarchMDIFrame& frame, FrameViewHost& host);
+
+// The frame's first size on a screen of the given width: 700 pixels wide (the full width of a
+// narrower screen) and 480 high.
+QSize initial_frame_size(int screen_width);
 
 // Runs the program until its frame closes; gives the process's exit status.
 int run_quillmarch(QApplication& application);

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "shell/control_text.h"
-#include "shell/frame.h"
+#include "text/ui/display_text.h"
 
 namespace qm {
 

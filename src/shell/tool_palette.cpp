@@ -19,6 +19,7 @@
 #include "shell/frame.h"
 #include "shell/status_bar.h"
 #include "store/document.h"
+#include "text/ui/display_text.h"
 
 namespace qm {
 
@@ -71,11 +72,12 @@ class TunnelLine : public QWidget {
   }
 
  protected:
+  // A white pen XORed over what lies below inverts the pixels the line covers; the windows
+  // under the overlay repaint first, so moving the line never leaves a trace.
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.save();
-    painter.setPen(QPen(Qt::black, 3));
-    painter.drawLine(from_, to_);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     painter.setPen(QPen(Qt::white, 1));
     painter.drawLine(from_, to_);
     painter.restore();
@@ -169,7 +171,7 @@ void ColorMenuButton::paintEvent(QPaintEvent*) {
   }
   painter.save();
   painter.setBrush(colour_of_value(colour_));
-  painter.setPen((colour_ & 0x00FFFFFF) != 0 ? Qt::black : Qt::white);
+  painter.setPen(colour_ != 0 ? Qt::black : Qt::white);
   painter.drawRect(inner);
   painter.restore();
 }
@@ -275,8 +277,11 @@ void TOOLBARX::control_clicked(int number) {
       check_tool(commands::kSelectionTool);
       if (has_stored_link_) {
         start_tunnel_drag();
-      } else if (QToolButton* tunnel = tool_button(commands::kTunnelTool)) {
-        tunnel->setChecked(false);
+      } else {
+        // Nothing stored: the link tool (and the tunnel button itself) end unchecked.
+        for (int tool : {commands::kLinkTool, commands::kTunnelTool}) {
+          if (QToolButton* button = tool_button(tool)) button->setChecked(false);
+        }
       }
       return;
     default:
@@ -294,9 +299,11 @@ void TOOLBARX::store_incomplete_link(Document& document, int16_t source, uint32_
   refresh_tunnel(document);
 }
 
-void TOOLBARX::refresh_tunnel(const Document& document) {
+void TOOLBARX::refresh_tunnel(Document& document) {
   QToolButton* tunnel = tool_button(commands::kTunnelTool);
   int16_t source = document.tunnel ? document.spaces.index_of(document.tunnel->source) : -1;
+  // Deleting the stored source clears the stored link.
+  if (source < 0) document.tunnel.reset();
   has_stored_link_ = source >= 0;
   if (!tunnel) return;
   if (!has_stored_link_) {

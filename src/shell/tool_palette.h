@@ -118,8 +118,9 @@ class TOOLBARX : public QFrame {
   // A view stores an incomplete link (source space, anchor); -1 stores none.
   void store_incomplete_link(Document& document, int16_t source, uint32_t anchor);
   // Shows the stored link (or none) on the tunnel button: the source's title, with a leading
-  // backslash when it starts with a digit; empty and disabled without a stored link.
-  void refresh_tunnel(const Document& document);
+  // backslash when it starts with a digit; empty and disabled without a stored link. A stored
+  // link whose source no longer exists is cleared.
+  void refresh_tunnel(Document& document);
 
   // The tunnel drag: started by the tunnel tool with a stored link, ended by the button
   // release. The line runs from the tunnel button's centre to the mouse.

@@ -88,8 +88,16 @@ bool PoolArea::resize(std::size_t size) {
     release();
     return true;
   }
-  void* moved = std::realloc(bytes_, size);
-  if (moved == nullptr) return false;
+  void* moved = nullptr;
+  if (keeper_) {
+    moved = std::malloc(size);
+    if (moved == nullptr) return false;
+    std::memcpy(moved, bytes_, std::min(size, size_));
+    keeper_.reset();
+  } else {
+    moved = std::realloc(bytes_, size);
+    if (moved == nullptr) return false;
+  }
   bytes_ = static_cast<uint8_t*>(moved);
   size_ = size;
   // A large area is better served by large pages: loading a document of 20 MB of text then
@@ -104,9 +112,20 @@ bool PoolArea::resize(std::size_t size) {
 }
 
 void PoolArea::release() {
-  std::free(bytes_);
+  if (keeper_) {
+    keeper_.reset();
+  } else {
+    std::free(bytes_);
+  }
   bytes_ = nullptr;
   size_ = 0;
+}
+
+void PoolArea::borrow(uint8_t* bytes, std::size_t size, std::shared_ptr<const void> keeper) {
+  release();
+  bytes_ = bytes;
+  size_ = size;
+  keeper_ = std::move(keeper);
 }
 
 bool MemoryPool::make(uint32_t bytes) {
@@ -139,6 +158,56 @@ void MemoryPool::destroy() {
   hint_ = first_ = last_ = 0;
   locked_count_ = 0;
   bulk_ = false;
+}
+
+bool MemoryPool::holds_no_blocks() const {
+  for (uint32_t number = first_; number != 0; number = table_[number].next) {
+    if (table_[number].flags != kFreeSpan) return false;
+  }
+  return true;
+}
+
+bool MemoryPool::borrow(uint8_t* bytes, uint32_t size, std::shared_ptr<const void> keeper) {
+  if (table_.empty() || size == 0 || !holds_no_blocks()) return false;
+  // Every entry but 0 becomes unused, then entry 1 is the whole area.
+  for (uint32_t number = first_; number != 0;) {
+    const uint32_t next = table_[number].next;
+    unlink(number);
+    set_flags(number, 0);
+    table_[number].offset = 0;
+    table_[number].size = 0;
+    number = next;
+  }
+  area_.borrow(bytes, size, std::move(keeper));
+  table_[1].offset = 0;
+  set_size(1, size);
+  set_flags(1, kFreeSpan);
+  link_after(1, 0);
+  hint_ = 1;
+  return true;
+}
+
+MemoryPool::BlockNumber MemoryPool::place(uint32_t offset, uint32_t size) {
+  if (size == 0 || last_ == 0 || table_[last_].flags != kFreeSpan) return 0;
+  const uint32_t span = last_;
+  const uint64_t start = table_[span].offset;
+  const uint64_t end = start + table_[span].size;
+  if (offset < start || uint64_t{offset} + size > end) return 0;
+  uint32_t at = span;
+  if (offset > start) {
+    // The part below the block stays a free span; the rest gets an entry of its own.
+    hint_ = span;
+    at = fresh_entry();
+    if (at == 0) return 0;
+    table_[at].offset = offset;
+    set_size(at, static_cast<uint32_t>(end - offset));
+    set_flags(at, kFreeSpan);
+    set_size(span, static_cast<uint32_t>(offset - start));
+    link_after(at, span);
+  }
+  // Now a free span begins at offset: allocation from the hint splits it as usual.
+  hint_ = at;
+  return allocate(size, false, false);
 }
 
 void MemoryPool::begin_bulk(uint32_t expected) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -46,9 +47,14 @@ class PoolArea {
   PoolArea& operator=(const PoolArea&) = delete;
   ~PoolArea() { release(); }
 
-  // False, with the area as it was, when the memory cannot be had.
+  // False, with the area as it was, when the memory cannot be had. A borrowed area moves into
+  // memory of its own here.
   bool resize(std::size_t size);
   void release();
+  // The area becomes bytes it does not own, kept alive by keeper (a private, copy-on-write
+  // mapping of a file, so writing into the area changes only this copy).
+  void borrow(uint8_t* bytes, std::size_t size, std::shared_ptr<const void> keeper);
+  bool borrowed() const { return keeper_ != nullptr; }
   uint8_t* data() { return bytes_; }
   const uint8_t* data() const { return bytes_; }
   std::size_t size() const { return size_; }
@@ -57,6 +63,7 @@ class PoolArea {
  private:
   uint8_t* bytes_ = nullptr;
   std::size_t size_ = 0;
+  std::shared_ptr<const void> keeper_;  // set while the bytes are borrowed
 };
 
 class MemoryPool {
@@ -113,6 +120,18 @@ class MemoryPool {
   // The entry most recently made a free span by splitting or growing; allocation looks there
   // first. It may since have been allocated, freed again or merged away.
   uint32_t hint() const { return hint_; }
+
+  // Reading a document without copying its texts: the area becomes bytes that already hold
+  // them (see PoolArea::borrow), all of it one free span, and place() then makes each block
+  // where those bytes have it. The first growth moves the area into memory of its own. False,
+  // with the pool as it was, when the pool holds any block or size is 0.
+  bool borrow(uint8_t* bytes, uint32_t size, std::shared_ptr<const void> keeper);
+  bool borrowed() const { return area_.borrowed(); }
+  // A block of size bytes at offset, which must lie within the highest free span: the part of
+  // the span below it stays a free span. 0 when it does not lie there or no entry can be had.
+  BlockNumber place(uint32_t offset, uint32_t size);
+  // True when no entry is an allocated block.
+  bool holds_no_blocks() const;
 
   // Loading many blocks one after the other: the table is made large enough for expected more
   // entries at once (in steps of 1024, as it would grow anyway) and the search trees are not

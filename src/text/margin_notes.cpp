@@ -80,20 +80,25 @@ void MarginNoteTable::replace(std::vector<MarginNote> entries) {
 }
 
 MarginNoteTable::IdentityKey MarginNoteTable::key_of(const SpaceIdentity& space) {
-  // The parts SpaceIdentity's equality compares: id, length byte, characters up to it.
-  return {space.id, space.creator.length(), space.creator.str()};
+  IdentityKey key;
+  key.id = space.id;
+  key.creator[0] = space.creator.length();
+  const std::string_view characters = space.creator.view();
+  std::copy(characters.begin(), characters.end(), key.creator.begin() + 1);
+  return key;
 }
 
 void MarginNoteTable::rebuild_index() {
   in_use_.clear();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].in_use != 0) in_use_.insert({key_of(entries_[i].space), i});
+    if (entries_[i].in_use != 0) in_use_.push_back({key_of(entries_[i].space), i});
   }
+  std::sort(in_use_.begin(), in_use_.end());
 }
 
 const MarginNote* MarginNoteTable::note_of(const SpaceIdentity& space) const {
   const IdentityKey key = key_of(space);
-  auto it = in_use_.lower_bound({key, 0});
+  auto it = std::lower_bound(in_use_.begin(), in_use_.end(), IndexEntry{key, 0});
   if (it == in_use_.end() || it->first != key) return nullptr;
   return &entries_[it->second];
 }
@@ -149,13 +154,20 @@ NoteSaveResult MarginNoteTable::save_note(Services& services, const SpaceIdentit
 
   // 3. An empty text frees the entry: saving an empty note deletes it.
   if (text.empty()) {
-    if (entry.in_use != 0) in_use_.erase({key_of(space), at});
+    if (entry.in_use != 0) {
+      const IndexEntry held{key_of(space), at};
+      auto it = std::lower_bound(in_use_.begin(), in_use_.end(), held);
+      if (it != in_use_.end() && *it == held) in_use_.erase(it);
+    }
     entry.in_use = 0;
     entry.text.clear();
     entry.text.shrink_to_fit();
     return NoteSaveResult::Deleted;
   }
-  if (entry.in_use == 0) in_use_.insert({key_of(space), at});
+  if (entry.in_use == 0) {
+    const IndexEntry held{key_of(space), at};
+    in_use_.insert(std::lower_bound(in_use_.begin(), in_use_.end(), held), held);
+  }
   entry.in_use = 1;
   entry.text = std::move(kept);
   return NoteSaveResult::Saved;

@@ -13,12 +13,11 @@
 
 #include <array>
 #include <cstddef>
+#include <compare>
 #include <cstdint>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "platform/services.h"
@@ -100,13 +99,21 @@ class MarginNoteTable {
   GrowthGate& gate() { return gate_; }
 
  private:
-  using IdentityKey = std::tuple<uint32_t, uint8_t, std::string>;
+  // What SpaceIdentity's equality compares: the id, the creator's length byte and its
+  // characters up to that length (the bytes after them zero here).
+  struct IdentityKey {
+    uint32_t id = 0;
+    std::array<uint8_t, 8> creator{};
+    auto operator<=>(const IdentityKey&) const = default;
+  };
+  using IndexEntry = std::pair<IdentityKey, std::size_t>;
   static IdentityKey key_of(const SpaceIdentity& space);
   void rebuild_index();
 
   std::vector<MarginNote> entries_;
-  // (identity, entry index) of every entry in use: the first for an identity is its note.
-  std::set<std::pair<IdentityKey, std::size_t>> in_use_;
+  // (identity, entry index) of every entry in use, sorted: the first for an identity is its
+  // note. Built once when a reading is opened; a note saved or deleted moves the rest along.
+  std::vector<IndexEntry> in_use_;
   GrowthGate gate_;
 };
 

@@ -199,7 +199,8 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
   };
   const Row rows[] = {
       {Popup::kFile, {kNew, kOpen, kSave, kSaveAs, kClose, kExit}},
-      {Popup::kEdit, {kClear}},
+      // Clear deletes through the delete dialog, which comes later.
+      {Popup::kEdit, {}},
       {Popup::kQuillmarch, {kBrowseLinks}},
       {Popup::kNavigate, {}},
       {Popup::kWindows, {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView}},

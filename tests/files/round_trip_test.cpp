@@ -2,9 +2,12 @@
 // one saved, and saving what was loaded gives the same bytes every time.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
+#include "files/bytes.h"
 #include "files/document_reader.h"
 #include "files/document_writer.h"
 #include "store/document_generator.h"
@@ -237,6 +240,95 @@ TEST(RoundTrip, GeneratedDocumentsOfEachShape) {
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ(byte_difference(*second, *first), "");
   }
+}
+
+// Loading with the texts kept in the file's bytes gives what the copying load gives, for
+// sound files and for the layouts it must refuse (texts out of order or overlapping, a block
+// past the section, pictures to rebuild), and the bytes kept stay untouched by later edits.
+TEST(RoundTrip, TextsKeptInPlaceLoadAsCopiedTextsDo) {
+  RecordingServices services;
+  Preferences preferences;
+  Document original{services, preferences};
+  original.make_new();
+  for (int16_t i = 1; i <= 300; ++i) {
+    ASSERT_EQ(make_space(original, "Space " + std::to_string(i), {PlaceKind::LastChild, static_cast<int16_t>((i - 1) / 8)}), i);
+  }
+  furnish(original, true);
+  auto saved = document_file_bytes(original, windows_for(original), false);
+  ASSERT_TRUE(saved.has_value());
+  const DocumentHeader header = decode_header(saved->data());
+  auto record_field = [&](std::vector<uint8_t>& bytes, int space, int field) -> uint8_t* {
+    return bytes.data() + header.spaces_offset + static_cast<std::size_t>(space) * kSpaceRecordSize + field;
+  };
+  // Spaces 0 and 3 have texts (every third space has one).
+  auto swapped_texts = *saved;
+  std::swap_ranges(record_field(swapped_texts, 0, 76), record_field(swapped_texts, 0, 84), record_field(swapped_texts, 3, 76));
+  auto overlapping = *saved;
+  std::copy_n(record_field(overlapping, 0, 76), 4, record_field(overlapping, 3, 76));
+  auto past_the_section = *saved;
+  store_u32_be(record_field(past_the_section, 3, 76), header.text_size - 2);
+  auto picture_to_rebuild = *saved;  // space 1 has pictures: its data goes
+  store_s32_be(record_field(picture_to_rebuild, 1, 96), 0);
+
+  const struct {
+    const char* name;
+    const std::vector<uint8_t>& bytes;
+  } rows[] = {
+      {"a sound file", *saved},
+      {"texts out of order", swapped_texts},
+      {"texts overlapping", overlapping},
+      {"a text past the section", past_the_section},
+      {"pictures to rebuild", picture_to_rebuild},
+  };
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qm_texts_in_place";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = (dir / "document.qmw").string();
+    {
+      std::ofstream file(path, std::ios::binary | std::ios::trunc);
+      file.write(reinterpret_cast<const char*>(row.bytes.data()), static_cast<std::streamsize>(row.bytes.size()));
+    }
+    LoadSettings copying;
+    copying.preferences_path = (dir / "none.ini").string();
+    LoadSettings in_place = copying;
+    in_place.texts_in_place = true;
+
+    RecordingServices copied_services;
+    Document copied{copied_services, preferences};
+    const LoadResult copied_result = open_document(copied, path, copying);
+    RecordingServices kept_services;
+    Document kept{kept_services, preferences};
+    const LoadResult kept_result = open_document(kept, path, in_place);
+    EXPECT_EQ(kept_result.loaded, copied_result.loaded);
+    EXPECT_EQ(kept_services.alert_dump(), copied_services.alert_dump());
+    EXPECT_EQ(store_difference(copied, kept), "");
+    EXPECT_EQ(kept.spaces.check_invariants(), "");
+    auto from_copied = document_file_bytes(copied, in_file_order(copied_result), false);
+    auto from_kept = document_file_bytes(kept, in_file_order(kept_result), false);
+    ASSERT_TRUE(from_copied.has_value() && from_kept.has_value());
+    EXPECT_EQ(byte_difference(*from_kept, *from_copied), "");
+    EXPECT_EQ(kept.pool.borrowed(), std::string(row.name) == "a sound file");
+
+    // Edits go on as usual (a new space, a large block, compaction and growth), and the file
+    // the texts were kept from is never written.
+    const int16_t count = kept.spaces.count();
+    ASSERT_GT(make_space(kept, "Made after the load", {PlaceKind::LastChild, 0}), 0);
+    const std::string large(100000, 'x');
+    ASSERT_NE(kept.pool.copy_in(reinterpret_cast<const uint8_t*>(large.data()), static_cast<uint32_t>(large.size())), 0u);
+    EXPECT_FALSE(kept.pool.borrowed());
+    for (int16_t i = 0; i < count; ++i) {
+      const WritingSpace& a = copied.spaces.record_at(i);
+      const WritingSpace& b = kept.spaces.record_at(i);
+      ASSERT_EQ(block_bytes(copied, a.text), block_bytes(kept, b.text)) << "space " << i;
+      ASSERT_EQ(block_bytes(copied, a.picture_data), block_bytes(kept, b.picture_data)) << "space " << i;
+    }
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> on_disk((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(on_disk, row.bytes);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

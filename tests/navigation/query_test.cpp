@@ -45,9 +45,11 @@ TEST(TermSearchTest, AgreesWithAPlainScanOverRandomTexts) {
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> letter(0, 2);
   std::uniform_int_distribution<int> length(0, 12);
+  // Texts long enough to be searched many bytes at a time as well as short ones.
+  std::uniform_int_distribution<int> text_length(0, 80);
   for (int round = 0; round < 5000; ++round) {
     std::string text, term;
-    for (int n = length(random); n > 0; --n) text += static_cast<char>('a' + letter(random));
+    for (int n = text_length(random); n > 0; --n) text += static_cast<char>('a' + letter(random));
     for (int n = 1 + length(random) / 3; n > 0; --n) term += static_cast<char>('a' + letter(random));
     const std::size_t plain = text.find(term);
     const int32_t expected = plain == std::string::npos ? -1 : static_cast<int32_t>(plain);

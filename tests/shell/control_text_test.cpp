@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QToolButton>
 #include <bit>
@@ -192,7 +194,15 @@ TEST(ControlText, BarFromTemplateInDialogUnits) {
   ASSERT_NE(edit, nullptr);
   edit->setFocus();
   QTest::keyClick(edit, Qt::Key_Return);
-  std::vector<std::pair<int, int>> expected{{303, kNotifyClicked}, {304, kNotifyEnter}};
+  // Typing, then erasing the last character: the field tells it was cleared. A character the
+  // display set cannot hold never gets in.
+  QTest::keyClicks(edit, "ok");
+  QKeyEvent omega(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u03A9"));
+  QApplication::sendEvent(edit, &omega);
+  EXPECT_EQ(edit->text(), "ok");
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  std::vector<std::pair<int, int>> expected{{303, kNotifyClicked}, {304, kNotifyEnter}, {304, kNotifyCleared}};
   EXPECT_EQ(sent, expected);
   testing::save_grab(*made, "control_text_bar");
 

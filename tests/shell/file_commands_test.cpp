@@ -187,8 +187,9 @@ TEST(StartDocument, CommandLine) {
   const Row rows[] = {
       {"no argument", {}, "Quillmarch: Untitled", "", 1},
       {"another extension opens the document and its options", {"@/story.txt"}, "Quillmarch: Told Tale", "", 2},
-      {"a document that cannot be opened", {"@/missing.txt"}, "Quillmarch: Untitled",
+      {"a document that cannot be opened leaves a new one", {"@/missing.txt"}, "Quillmarch: Untitled",
        "Advice: Open file: Quillmarch was unable to open \"@/missing.qmw\".", 1},
+      {"a file that is no document leaves a new one", {"@/notes.txt"}, "Quillmarch: Untitled", nullptr, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -206,10 +207,19 @@ TEST(StartDocument, CommandLine) {
     }
     std::vector<std::string> arguments;
     for (std::string argument : row.arguments) arguments.push_back(argument.replace(0, 1, dir));
+    {
+      QFile junk(t.path("notes.qmw"));
+      ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+      junk.write("not a document at all");
+    }
     start_document(t.frame, arguments);
-    std::string alerts = row.alerts;
-    if (const auto at = alerts.find('@'); at != std::string::npos) alerts.replace(at, 1, dir);
-    EXPECT_EQ(t.services.alert_dump(), alerts.empty() ? "" : alerts + "\n");
+    if (row.alerts != nullptr) {
+      std::string alerts = row.alerts;
+      if (const auto at = alerts.find('@'); at != std::string::npos) alerts.replace(at, 1, dir);
+      EXPECT_EQ(t.services.alert_dump(), alerts.empty() ? "" : alerts + "\n");
+    } else {
+      EXPECT_NE(t.services.alert_dump(), "");
+    }
     EXPECT_EQ(t.frame.windowTitle().toStdString(), row.title);
     EXPECT_TRUE(t.frame.document_loaded());
     EXPECT_EQ(t.document.spaces.count(), row.spaces);

@@ -9,6 +9,8 @@
 
 #include "commands/command_numbers.h"
 #include "shell/file_commands.h"
+#include "shell/menu_bar.h"
+#include "shell/tool_palette.h"
 #include "shell/window_walks.h"
 #include "shell_fixture.h"
 #include "store/structure_edits.h"
@@ -148,6 +150,136 @@ TEST(Frame, CommandsAboutTheSelectionGoToTheCurrentView) {
   EXPECT_EQ(t.frame.active_text_window(), text);
   t.frame.command(143);
   EXPECT_EQ(dynamic_cast<FakePane*>(text->widget())->commands_received, (std::vector<int>{143}));
+}
+
+// root > Quay > Harbour linked Quay -> Harbour, the workspace empty, and the link browser
+// replaced by one that records its source and gives a scripted answer.
+struct LinkListTest : ShellTest {
+  LinkListTest() {
+    make_new_document(frame);
+    for (QMdiSubWindow* window : frame.workspace()->subWindowList()) delete window;
+    quay = make_space(document, "Quay", Place{PlaceKind::LastChild, 0});
+    harbour = make_space(document, "Harbour", Place{PlaceKind::LastChild, 0});
+    EXPECT_TRUE(make_link(document, quay, harbour, "Walk", "", -1, 0, 0, std::nullopt));
+    frame.browse_links = [this](QuillmarchMDIFrame&, int16_t source) {
+      browsed.push_back(source);
+      return answer;
+    };
+    frame.locate_in_view = [this](QMdiSubWindow* window, int16_t space) {
+      located.emplace_back(window, space);
+      return true;
+    };
+  }
+  int16_t quay = -1, harbour = -1;
+  int16_t answer = -1;
+  std::vector<int16_t> browsed;
+  std::vector<std::pair<QMdiSubWindow*, int16_t>> located;
+};
+
+TEST(Frame, BrowseLinksListsTheCurrentSpacesLinksAndShowsTheChosenDestination) {
+  struct Row {
+    const char* name;
+    c::ViewKind kind;
+    bool on_quay;  // else on the top space
+    int16_t answer;
+    bool browsed;
+    bool located;
+  };
+  const Row rows[] = {
+      {"top space: nothing", c::ViewKind::kMap, false, 0, false, false},
+      {"closed without choosing", c::ViewKind::kMap, true, -1, true, false},
+      {"chosen link in a view", c::ViewKind::kMap, true, 0, true, true},
+      {"a link beyond the table", c::ViewKind::kMap, true, 7, true, false},
+      {"text window: no view to show it", c::ViewKind::kTextWindow, true, 0, true, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    LinkListTest t;
+    t.answer = row.answer;
+    QMdiSubWindow* window = t.open_fake(t.frame, row.kind, row.on_quay ? t.quay : 0);
+    t.frame.command(c::kBrowseLinks);
+    EXPECT_EQ(t.browsed, row.browsed ? std::vector<int16_t>{t.quay} : std::vector<int16_t>{});
+    using Located = std::vector<std::pair<QMdiSubWindow*, int16_t>>;
+    const Located expected = row.located ? Located{{window, t.harbour}} : Located{};
+    EXPECT_EQ(t.located, expected);
+  }
+}
+
+TEST(Frame, NavigateToolGoesBackListsLinksOrFollowsByTheKeysHeld) {
+  struct Row {
+    const char* name;
+    Qt::KeyboardModifiers keys;
+    std::vector<int> pane_commands;
+    bool browsed;
+  };
+  const Row rows[] = {
+      {"shift: back", Qt::ShiftModifier, {c::kPreviousPage}, false},
+      {"control: the link list", Qt::ControlModifier, {}, true},
+      {"shift wins over control", Qt::ShiftModifier | Qt::ControlModifier, {c::kPreviousPage}, false},
+      {"no key: follow", Qt::NoModifier, {c::kNavigateTool}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    LinkListTest t;
+    t.frame.modifier_keys = [&row] { return row.keys; };
+    QMdiSubWindow* window = t.open_fake(t.frame, c::ViewKind::kMap, t.quay);
+    t.frame.command(c::kNavigateTool);
+    EXPECT_EQ(dynamic_cast<FakePane*>(window->widget())->commands_received, row.pane_commands);
+    EXPECT_EQ(t.browsed.size(), row.browsed ? 1u : 0u);
+  }
+}
+
+TEST(Frame, NoteToolPutsNotesOfOneContainerInOneNotesSpace) {
+  LinkListTest t;
+  QMdiSubWindow* on_root = t.open_fake(t.frame, c::ViewKind::kMap, 0);
+  t.frame.command(c::kNoteTool);
+  EXPECT_EQ(t.document.spaces.count(), 3);  // refused for the top space
+  on_root->close();
+  t.open_fake(t.frame, c::ViewKind::kMap, t.quay);
+  t.frame.command(c::kNoteTool);
+  t.open_fake(t.frame, c::ViewKind::kMap, t.harbour);
+  t.frame.command(c::kNoteTool);
+  EXPECT_EQ(t.document.spaces.dump(), "Untitled\n  Quay\n  Notes\n    Note\n    Note\n  Harbour\n");
+  // Each note is linked to and from its space: the first link was Quay -> Harbour.
+  EXPECT_EQ(t.document.links.count(), 5);
+}
+
+TEST(Frame, MenuStateListsTheReadingsBookmarksAndMarksTheShownPage) {
+  LinkListTest t;
+  ASSERT_EQ(t.reading.bookmarks.toggle(t.services, t.document.spaces, t.reading.history, t.quay),
+            BookmarkToggle::Set);
+  struct Row {
+    const char* name;
+    c::ViewKind kind;
+    int16_t space;
+    bool marked;
+  };
+  const Row rows[] = {
+      {"text window on the marked page", c::ViewKind::kTextWindow, t.quay, true},
+      {"text window on another page", c::ViewKind::kTextWindow, t.harbour, false},
+      {"a view is no page", c::ViewKind::kMap, t.quay, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (QMdiSubWindow* window : t.frame.workspace()->subWindowList()) delete window;
+    t.open_fake(t.frame, row.kind, row.space);
+    const c::MenuState state = menu_state_of(t.frame);
+    ASSERT_EQ(state.bookmarks.size(), 1u);
+    EXPECT_EQ(state.bookmarks[0].command, c::kFirstBookmark);
+    EXPECT_EQ(state.bookmarks[0].text, "Quay");
+    EXPECT_EQ(state.page_marked, row.marked);
+  }
+}
+
+TEST(Frame, ToolCommandsCheckTheirToolOnThePalette) {
+  ShellTest t;
+  install_tool_palette(t.frame);
+  make_new_document(t.frame);
+  ASSERT_NE(tool_palette_of(t.frame), nullptr);
+  t.frame.command(c::kCreateTool);
+  EXPECT_EQ(tool_mode_of(t.frame), 1);
+  t.frame.command(c::kSelectionTool);
+  EXPECT_EQ(tool_mode_of(t.frame), 0);
 }
 
 TEST(ClickActivation, AClickOnlyActivatesUnlessTheFrameWasLastSeen) {

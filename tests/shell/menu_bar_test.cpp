@@ -96,7 +96,7 @@ TEST(MenuBar, OpeningAPopupAppliesTheRules) {
        "New &Map view\tF10"},
       {"browse links", map_view_state(), Popup::kQuillmarch, commands::kBrowseLinks, true,
        "Browse &links...\tF2"},
-      {"clear in a view", map_view_state(), Popup::kEdit, commands::kClear, true, "Clear\tDel"},
+      {"clear lands later", map_view_state(), Popup::kEdit, commands::kClear, false, "Clear\tDel"},
       {"undo never", map_view_state(), Popup::kEdit, commands::kUndo, false, "&Undo\t^Z"},
   };
   for (const Row& row : rows) {
@@ -132,10 +132,16 @@ TEST(MenuBar, ItemsAndAcceleratorsSendTheirCommands) {
   fixture.window.show();
   fixture.window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&fixture.window));
+  commands::MenuState views_refused = map_view_state();
+  views_refused.views_allowed = false;
+  commands::MenuState top_space = map_view_state();
+  top_space.target.view_selection = 0;
+  const commands::MenuState none;
   struct Row {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     std::vector<int> sent;
+    commands::MenuState state = map_view_state();
   };
   const Row rows[] = {
       {Qt::Key_O, Qt::ControlModifier, {commands::kOpen}},
@@ -149,9 +155,17 @@ TEST(MenuBar, ItemsAndAcceleratorsSendTheirCommands) {
       {Qt::Key_Insert, Qt::ControlModifier, {}},
       {Qt::Key_F2, Qt::ShiftModifier, {}},
       {Qt::Key_F12, Qt::NoModifier, {}},
+      // A key whose item the rules gray sends nothing, as the grayed item would not.
+      {Qt::Key_T, Qt::ControlModifier, {}, views_refused},
+      {Qt::Key_F10, Qt::NoModifier, {}, views_refused},
+      {Qt::Key_F2, Qt::NoModifier, {}, top_space},
+      {Qt::Key_S, Qt::ControlModifier, {}, none},
+      {Qt::Key_O, Qt::ControlModifier, {commands::kOpen}, none},
+      {Qt::Key_F1, Qt::NoModifier, {commands::kAbout}, none},
   };
   for (const Row& row : rows) {
     fixture.sent.clear();
+    fixture.state = row.state;
     QTest::keyClick(&fixture.window, row.key, row.modifiers);
     EXPECT_EQ(fixture.sent, row.sent) << QKeySequence(row.key | row.modifiers).toString().toStdString();
   }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QTest>
 #include <cstring>
 
 #include "shell/meter.h"
@@ -113,6 +116,43 @@ TEST(Meter, TallMeterShowsItsLabelAboveTheBar) {
   EXPECT_NE(image.pixelColor(60, 3), QColor(64, 64, 64));
   EXPECT_EQ(image.pixelColor(60, 50), QColor(64, 64, 64));
   save_grab(meter, "meter_with_label");
+}
+
+TEST(Meter, LabelMenuSetsTheModeAndTheLabel) {
+  qt_application();
+  QWidget dialog;
+  dialog.resize(200, 80);
+  auto* meter = new MeterClass(&dialog);
+  meter->setGeometry(10, 10, 160, 50);
+  dialog.show();
+  // A new meter has mode 0: refreshing its label hides it.
+  meter->refresh_label();
+  EXPECT_FALSE(meter->isVisible());
+  meter->show();
+
+  QTest::mouseClick(meter, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+  auto* menu = meter->findChild<QMenu*>(QStringLiteral("meter_label_menu"));
+  ASSERT_NE(menu, nullptr);
+  QStringList items;
+  for (QAction* action : menu->actions()) items << QString("%1 %2").arg(action->data().toInt()).arg(action->text());
+  EXPECT_EQ(items.join('|'), "1024 Texture|1025 System|1026 GDI|1027 User");
+  save_grab(*menu, "meter_label_menu");
+  menu->actions().at(2)->trigger();
+  menu->close();
+  EXPECT_EQ(meter->mode(), 3);
+  EXPECT_EQ(meter->label(), "GDI");
+  EXPECT_TRUE(meter->isVisible());
+  save_grab(dialog, "meter_labelled_gdi");
+
+  // The find dialog's meter (mode 5) offers no menu.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  meter->set_mode(MeterClass::kNoLabelMenuMode);
+  QTest::mouseClick(meter, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+  EXPECT_EQ(meter->findChild<QMenu*>(QStringLiteral("meter_label_menu")), nullptr);
+  // A number outside the menu changes nothing.
+  meter->label_command(1028);
+  EXPECT_EQ(meter->mode(), MeterClass::kNoLabelMenuMode);
+  EXPECT_EQ(meter->label(), "GDI");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "commands/command_numbers.h"
 #include "shell/file_commands.h"
 #include "shell/frame_view_host.h"
 #include "shell/menu_bar.h"
@@ -62,6 +63,38 @@ TEST(Startup, MapViewOfANewDocumentAndOfALoadedOne) {
   EXPECT_NE(tool_palette_of(t.frame), nullptr);
   EXPECT_EQ(t.services.alert_dump(), "");
   save_grab(t.frame, "frame_loaded_document");
+}
+
+TEST(Startup, LinkChosenFromTheLinkListIsSelectedInTheMap) {
+  JoinedShell t;
+  t.frame.show();
+  start_document(t.frame, {});
+  const int16_t quay = make_space(t.document, "Quay", Place{PlaceKind::LastChild, 0});
+  const int16_t harbour = make_space(t.document, "Harbour", Place{PlaceKind::LastChild, 0});
+  ASSERT_TRUE(make_link(t.document, quay, harbour, "Walk", "", -1, 0, 0, std::nullopt));
+  std::vector<MapFrameClass*> maps = map_views(t.frame);
+  ASSERT_EQ(maps.size(), 1u);
+  t.frame.workspace()->setActiveSubWindow(maps[0]->window());
+  maps[0]->set_selected(quay);
+  std::vector<int16_t> sources;
+  t.frame.browse_links = [&sources](QuillmarchMDIFrame&, int16_t source) {
+    sources.push_back(source);
+    return int16_t{0};
+  };
+  t.frame.command(commands::kBrowseLinks);
+  EXPECT_EQ(sources, std::vector<int16_t>{quay});
+  EXPECT_EQ(maps[0]->selected(), harbour);
+  save_grab(t.frame, "frame_link_list_destination");
+}
+
+TEST(Startup, FrameIsSevenHundredPixelsWideUnlessTheScreenIsNarrower) {
+  struct Row {
+    int screen_width;
+    QSize frame;
+  };
+  for (const Row& row : {Row{1920, {700, 480}}, Row{700, {700, 480}}, Row{640, {640, 480}}}) {
+    EXPECT_EQ(initial_frame_size(row.screen_width), row.frame) << row.screen_width;
+  }
 }
 
 }  // namespace

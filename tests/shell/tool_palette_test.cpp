@@ -255,16 +255,20 @@ TEST(ToolPalette, TunnelShowsTheStoredLink) {
   fixture.palette->refresh_tunnel(fixture.document);
   EXPECT_FALSE(tunnel->isEnabled());
   EXPECT_EQ(tunnel->text(), "");
+  // Deleting the stored source clears the stored link itself.
+  EXPECT_FALSE(fixture.document.tunnel.has_value());
 
   fixture.palette->store_incomplete_link(fixture.document, dwarfs, 1);
   fixture.palette->store_incomplete_link(fixture.document, -1, 0);
   EXPECT_FALSE(fixture.document.tunnel.has_value());
   EXPECT_FALSE(tunnel->isEnabled());
-  // Without a stored link the tunnel tool starts no drag.
+  // Without a stored link the tunnel tool starts no drag and leaves the link tool unchecked.
+  fixture.button(cmd::kLinkTool)->setChecked(true);
   tunnel->setEnabled(true);
   QTest::mouseClick(tunnel, Qt::LeftButton);
   EXPECT_FALSE(fixture.palette->tunnel_dragging());
   EXPECT_FALSE(tunnel->isChecked());
+  EXPECT_FALSE(fixture.button(cmd::kLinkTool)->isChecked());
 }
 
 TEST(ToolPalette, TunnelDragCompletesOnlyOverAWorkspaceWindow) {
@@ -303,8 +307,24 @@ TEST(ToolPalette, TunnelDragCompletesOnlyOverAWorkspaceWindow) {
     EXPECT_TRUE(tunnel->isChecked());
     EXPECT_EQ(fixture.palette->tunnel_line_start(), tunnel->mapToGlobal(tunnel->rect().center()));
     QPoint drop = pane->mapToGlobal(QPoint(30, 20));
+    const QPoint middle = fixture.window.mapFromGlobal((fixture.palette->tunnel_line_start() + drop) / 2);
+    fixture.palette->move_tunnel_drag(drop);
+    const QImage without_line = [&] {
+      fixture.palette->move_tunnel_drag(fixture.palette->tunnel_line_start());
+      return fixture.window.grab().toImage();
+    }();
     fixture.palette->move_tunnel_drag(drop);
     EXPECT_EQ(fixture.palette->tunnel_line_end(), drop);
+    // The line inverts the pixels it covers.
+    const QImage with_line = fixture.window.grab().toImage();
+    bool inverted = false;
+    for (int dx = -1; dx <= 1; ++dx) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        const QPoint at = middle + QPoint(dx, dy);
+        inverted |= (with_line.pixel(at) & 0xFFFFFF) == (~without_line.pixel(at) & 0xFFFFFF);
+      }
+    }
+    EXPECT_TRUE(inverted) << row.name;
     testing::save_grab(fixture.window, "tool_palette_tunnel_drag");
 
     QWidget* under = nullptr;

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "navigation/link_browser.h"
-#include "shell/frame.h"
+#include "text/ui/display_text.h"
 #include "store/character_sets.h"
 
 namespace qm {
@@ -187,11 +187,13 @@ LinkEditor::LinkEditor(QWidget* owner, Document& document, int16_t link, bool wi
   path_ = new QLineEdit(display_to_qstring(sets.to_display(stored_path_)), this);
   path_->setObjectName(QString::number(kLinkPathField));
   path_->setMaxLength(static_cast<int>(kMaxPathName));
+  path_->setValidator(new DisplaySetValidator(path_));
   layout->addWidget(path_, 2, 1);
   layout->addWidget(new QLabel(QStringLiteral("Guard field:"), this), 3, 0);
   guard_ = new QLineEdit(display_to_qstring(sets.to_display(guard)), this);
   guard_->setObjectName(QString::number(kLinkGuardField));
   guard_->setMaxLength(static_cast<int>(kMaxGuardField));
+  guard_->setValidator(new DisplaySetValidator(guard_));
   layout->addWidget(guard_, 3, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -218,7 +220,8 @@ LinkEditor::LinkEditor(QWidget* owner, Document& document, int16_t link, bool wi
   buttons->addWidget(rename_);
   layout->addLayout(buttons, 4, 0, 1, 2);
 
-  connect(path_, &QLineEdit::textChanged, this, [this] { update_rename(); });
+  // The name field is checked when it loses the focus (or takes Enter), not at each keystroke.
+  connect(path_, &QLineEdit::editingFinished, this, [this] { update_rename(); });
   update_rename();
 }
 

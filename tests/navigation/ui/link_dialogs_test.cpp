@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QApplication>
+#include <QKeyEvent>
 
 #include "support/qt_application.h"
 #include "support/recording_services.h"
@@ -113,6 +115,22 @@ TEST_F(LinkDialogsTest, BrowserDeletesAndListsOnlyCandidatesWhenMarked) {
   EXPECT_EQ(run_link_browser(nullptr, document, reading, 999), -1);
 }
 
+// Types the characters one key press each, as a keyboard layout that has them would.
+void type_text(QWidget* field, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(field, &release);
+  }
+}
+
+// The name field as a user leaves it: the text typed, then the focus gone.
+void leave_with(QLineEdit* field, const QString& text) {
+  field->setText(text);
+  emit field->editingFinished();
+}
+
 TEST_F(LinkDialogsTest, EditorButtons) {
   struct Row {
     const char* name;
@@ -144,10 +162,13 @@ TEST_F(LinkDialogsTest, EditorButtons) {
     EXPECT_EQ(editor.findChild<QWidget*>(QStringLiteral("433"))->property("text").toString(), QStringLiteral("Quay"));
     EXPECT_EQ(editor.findChild<QWidget*>(QStringLiteral("434"))->property("text").toString(), QStringLiteral("Harbour"));
     EXPECT_FALSE(editor.button(kLinkRenamePathButton)->isEnabled());
-    editor.path_field()->setText(QStringLiteral("walk"));
+    leave_with(editor.path_field(), QStringLiteral("walk"));
     // Letter case alone does not make another path.
     EXPECT_FALSE(editor.button(kLinkRenamePathButton)->isEnabled());
     editor.path_field()->setText(QStringLiteral("Stroll"));
+    // The name is checked when the field loses the focus, not while it is typed.
+    EXPECT_FALSE(editor.button(kLinkRenamePathButton)->isEnabled());
+    emit editor.path_field()->editingFinished();
     EXPECT_TRUE(editor.button(kLinkRenamePathButton)->isEnabled());
     editor.guard_field()->setText(QStringLiteral("later"));
     editor.button(row.button)->click();
@@ -156,6 +177,21 @@ TEST_F(LinkDialogsTest, EditorButtons) {
     EXPECT_EQ(services.questions, row.questions);
   }
   LinkEditor without_delete(nullptr, document, 0, false);
+  // A character the display set cannot hold is refused; the set's own (here "é") go in.
+  struct Typed {
+    QString keys;
+    QString field;
+  };
+  for (const Typed& typed : {Typed{QStringLiteral("Ab\u03A9"), QStringLiteral("WalkAb")},
+                             Typed{QStringLiteral("\u00E9\u20AC"), QStringLiteral("Walk\u00E9\u20AC")}}) {
+    without_delete.path_field()->setText(QStringLiteral("Walk"));
+    without_delete.path_field()->setCursorPosition(4);
+    type_text(without_delete.path_field(), typed.keys);
+    EXPECT_EQ(without_delete.path_field()->text(), typed.field);
+  }
+  without_delete.guard_field()->clear();
+  type_text(without_delete.guard_field(), QStringLiteral("yes \u2192 no"));
+  EXPECT_EQ(without_delete.guard_field()->text(), QStringLiteral("yes  no"));
   EXPECT_EQ(without_delete.button(kLinkDeleteButton), nullptr);
   EXPECT_EQ(run_link_editor(nullptr, document, 50, true), kLinkEditorCancelled);
 }
