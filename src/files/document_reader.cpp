@@ -88,8 +88,8 @@ class Loader {
   bool header_is_a_document();
   void read_spaces();
   void read_texts();
-  bool texts_lie_in_order() const;
-  bool read_texts_in_place();
+  std::optional<uint32_t> texts_lie_in_order() const;
+  bool read_texts_in_place(uint32_t entries);
   void read_links();
   void read_keywords();
   void read_structure(const IdentityLookup& lookup);
@@ -159,7 +159,9 @@ void Loader::read_texts() {
   SpaceStore& spaces = document_.spaces;
   MemoryPool& pool = document_.pool;
   services_.placard_range(spaces.count());
-  if (keeper_ && texts_lie_in_order() && read_texts_in_place()) return;
+  if (keeper_) {
+    if (const std::optional<uint32_t> entries = texts_lie_in_order(); entries && read_texts_in_place(*entries)) return;
+  }
   int damaged = 0;
   const uint64_t base = header_.text_offset;
   // Reads one of a space's strings into a new block; 0 when it is absent, lies outside the
@@ -220,40 +222,43 @@ void Loader::read_texts() {
 
 // True when every block the texts step reads lies whole inside the text section, each after
 // the one read before it, and no space's pictures need rebuilding from bitmap files: then the
-// blocks can stay where the file has them, and nothing the step does differs.
-bool Loader::texts_lie_in_order() const {
+// blocks can stay where the file has them, and nothing the step does differs. Gives the pool
+// entries the blocks and the gaps between them take.
+std::optional<uint32_t> Loader::texts_lie_in_order() const {
   const uint64_t base = header_.text_offset;
-  if (base >= bytes_.size()) return false;
+  if (base >= bytes_.size()) return std::nullopt;
   const uint64_t section = std::min<uint64_t>(header_.text_size, bytes_.size() - base);
-  if (section == 0 || section > UINT32_MAX - kPoolReserve) return false;
+  if (section == 0 || section > UINT32_MAX - kPoolReserve) return std::nullopt;
   uint64_t end = 0;
+  uint32_t entries = 1;  // the free span above the last block
   auto fits = [&](uint32_t offset, int32_t length) {
     if (length <= 0) return true;
     if (offset < end || uint64_t{offset} + static_cast<uint64_t>(length) > section) return false;
+    entries += offset > end ? 2 : 1;
     end = uint64_t{offset} + static_cast<uint64_t>(length);
     return true;
   };
   const SpaceStore& spaces = document_.spaces;
   for (int16_t i = 0; i < spaces.count(); ++i) {
     const WritingSpace& record = spaces.record_at(i);
-    if (!fits(record.text, record.text_length)) return false;
-    if (record.text_length > 0 && !fits(record.styles, record.styles_length)) return false;
-    if (!fits(record.picture_table, record.picture_table_length)) return false;
+    if (!fits(record.text, record.text_length)) return std::nullopt;
+    if (record.text_length > 0 && !fits(record.styles, record.styles_length)) return std::nullopt;
+    if (!fits(record.picture_table, record.picture_table_length)) return std::nullopt;
     if (record.picture_data_length > 0) {
-      if (!fits(record.picture_data, record.picture_data_length)) return false;
+      if (!fits(record.picture_data, record.picture_data_length)) return std::nullopt;
       const uint8_t* data = bytes_.data() + base + record.picture_data;
-      if (record.picture_data_length < 2 || data[0] != 'B' || data[1] != 'M') return false;
+      if (record.picture_data_length < 2 || data[0] != 'B' || data[1] != 'M') return std::nullopt;
     } else if (record.picture_table_length > 0) {
-      return false;  // its pictures would be rebuilt from bitmap files
+      return std::nullopt;  // its pictures would be rebuilt from bitmap files
     }
   }
-  return true;
+  return entries;
 }
 
 // The texts step over texts that stay in the file's pages: the pool's area becomes the text
 // section and each block is made where the file has it. False, with nothing done, when the
 // pool cannot take the section.
-bool Loader::read_texts_in_place() {
+bool Loader::read_texts_in_place(uint32_t entries) {
   SpaceStore& spaces = document_.spaces;
   MemoryPool& pool = document_.pool;
   const uint64_t base = header_.text_offset;
@@ -273,18 +278,21 @@ bool Loader::read_texts_in_place() {
     }
     return block;
   };
-  pool.begin_bulk(static_cast<uint32_t>(spaces.count()) * 5);
+  pool.begin_bulk(entries);
   // The style tables are read where they lie, spread over the whole section: asking for a few
   // spaces ahead lets the memory fetch them while the current one is checked.
-  constexpr int16_t kAhead = 8;
-  auto fetch_styles = [&](int16_t at) {
-    if (at < spaces.count() && spaces.record_at(at).styles_length > 0) {
-      __builtin_prefetch(texts + spaces.record_at(at).styles);
+  constexpr int kAhead = 8;
+  const int count = spaces.count();
+  const WritingSpace* records = count > 0 ? &spaces.record_at(0) : nullptr;  // stays in place
+  auto fetch_styles = [texts, records, count](int at) {
+    if (at < count && records[at].styles_length > 0) {
+      const uint8_t* ahead = texts + records[at].styles;
+      asm volatile("prefetcht0 %0" : : "m"(*ahead));
     }
   };
-  for (int16_t i = 0; i < std::min(kAhead, spaces.count()); ++i) fetch_styles(i);
+  for (int i = 0; i < std::min(kAhead, count); ++i) fetch_styles(i);
   for (int16_t i = 0; i < spaces.count(); ++i) {
-    fetch_styles(static_cast<int16_t>(i + kAhead));
+    fetch_styles(i + kAhead);
     WritingSpace record = spaces.record_at(i);
     record.text = place(record.text, record.text_length);
     if (record.text != 0) {

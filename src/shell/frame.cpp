@@ -21,6 +21,7 @@
 #include "shell/menu_bar.h"
 #include "shell/tool_palette.h"
 #include "shell/window_walks.h"
+#include "text/ui/display_text.h"
 #include "views/view_state.h"
 
 namespace qm {

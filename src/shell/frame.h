@@ -23,8 +23,6 @@
 #include "files/document_reader.h"
 #include "platform/services.h"
 #include "store/document.h"
-// The structure views still reach the display-set conversions through this header.
-#include "text/ui/display_text.h"
 
 class QLabel;
 

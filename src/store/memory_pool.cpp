@@ -37,7 +37,7 @@ constexpr uint16_t kLockedBlock = kEntryInUse | kEntryLocked;
 
 }  // namespace
 
-bool MemoryPool::LeftmostTree::reserve(uint32_t leaves) {
+bool MemoryPool::LeftmostTree::reserve(uint32_t leaves, bool keep_nodes) {
   if (leaves <= capacity_) return true;
   const uint32_t capacity = std::bit_ceil(std::max<uint32_t>(leaves, kPoolTableStep));
   std::vector<uint32_t, LargePageAllocator<uint32_t>> nodes;
@@ -46,8 +46,10 @@ bool MemoryPool::LeftmostTree::reserve(uint32_t leaves) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  for (uint32_t leaf = 0; leaf < capacity_; ++leaf) nodes[capacity + leaf] = nodes_[capacity_ + leaf];
-  for (uint32_t node = capacity - 1; node >= 1; --node) nodes[node] = std::max(nodes[2 * node], nodes[2 * node + 1]);
+  if (keep_nodes) {
+    for (uint32_t leaf = 0; leaf < capacity_; ++leaf) nodes[capacity + leaf] = nodes_[capacity_ + leaf];
+    for (uint32_t node = capacity - 1; node >= 1; --node) nodes[node] = std::max(nodes[2 * node], nodes[2 * node + 1]);
+  }
   nodes_.swap(nodes);
   capacity_ = capacity;
   return true;
@@ -304,7 +306,9 @@ bool MemoryPool::add_table_entries(uint32_t steps) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  if (!free_spans_.reserve(static_cast<uint32_t>(new_size)) || !unused_.reserve(static_cast<uint32_t>(new_size))) {
+  // While loading in bulk the trees are rebuilt at the end: only their room is needed now.
+  if (!free_spans_.reserve(static_cast<uint32_t>(new_size), !bulk_) ||
+      !unused_.reserve(static_cast<uint32_t>(new_size), !bulk_)) {
     table_.resize(static_cast<std::size_t>(old_size));
     return false;
   }

@@ -151,9 +151,9 @@ class MemoryPool {
   class LeftmostTree {
    public:
     static constexpr uint32_t kNone = UINT32_MAX;
-    // Makes room for this many leaves, keeping their values; false, unchanged, when memory is
-    // short.
-    bool reserve(uint32_t leaves);
+    // Makes room for this many leaves, keeping their values (or, without keep_nodes, leaving
+    // every node 0 for a rebuild); false, unchanged, when memory is short.
+    bool reserve(uint32_t leaves, bool keep_nodes = true);
     void clear();
     void set(uint32_t leaf, uint32_t value);
     // The lowest leaf whose value is at least least (which must be positive), or kNone.

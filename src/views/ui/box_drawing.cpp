@@ -9,7 +9,7 @@
 #include <QPolygon>
 #include <map>
 
-#include "shell/frame.h"
+#include "text/ui/display_text.h"
 #include "store/text_storage.h"
 #include "text/bitmap.h"
 #include "views/view_state.h"
@@ -97,7 +97,9 @@ void draw_box(QPainter& painter, const Document& document, const BoxLook& look) 
   if (!look.title || look.title_text.isEmpty()) return;
   const MapRect strip = to_map_rect(look.strip);
   if (title_fits_strip(strip.width(), strip.height())) {
-    QString title = strip.height() <= 10 ? look.title_text.toUpper() : look.title_text;
+    QString title = strip.height() <= 10
+                        ? display_to_qstring(strip_title(qstring_to_display(look.title_text), strip.height()))
+                        : look.title_text;
     QColor background = look.monochrome ? QColor(Qt::white) : fill;
     const QFont& font = label_font_for_strip(strip.height());
     painter.setFont(font);

@@ -1,101 +1,150 @@
-// The map view's bar MAPBAR: its controls at their places in dialog units of the 8-point
-// "MS Sans Serif" base (1.5 by 1.625 pixels a unit), each sending its id as a command. The
-// button pictures come from the icon resources when they are there, else the button shows a
-// short text.
+// The map view's bar MAPBAR, built by the widget library from its template: the controls'
+// texts and places in dialog units of the 8-point "MS Sans Serif" base, each control sending
+// its number as a command (the scale list when its selection changed). The face that stands in
+// for "MS Sans Serif" may still be wider than it: a control whose words need more room than its
+// place gives grows to its own size and moves the controls to its right along by as much, so
+// that every label shows whole and the order stays.
 #include "views/ui/map_view.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QIcon>
+#include <QEvent>
 #include <QLabel>
-#include <QPushButton>
-#include <QFile>
+#include <algorithm>
+#include <vector>
 
+#include "shell/control_text.h"
 #include "views/map_geometry.h"
-#include "views/ui/map_view.h"
 
 namespace qm {
 
 namespace {
 
-QRect dialog_rect(int x, int y, int width, int height) {
-  return QRect(x * 3 / 2, y * 13 / 8, width * 3 / 2, height * 13 / 8);
+const BarTemplate& map_bar_template() {
+  static const BarTemplate kTemplate{
+      "MAPBAR",
+      324,
+      18,
+      {
+          {"HButt", "343; ;BUTUP1:BUTUP2", 502, 10, 3, 12, 12},
+          {"HButt", "343; ;BUTLOC1:BUTLOC2", 422, 24, 3, 12, 12},
+          {"HButt", "333w;Show links;HC1:HC2:HC3:HC4", 425, 43, 2, 46, 12},
+          {"HButt", "333w;Show text;HC1:HC2:HC3:HC4", 224, 94, 2, 43, 12},
+          {"HStat", "Scale", 226, 140, 4, 26, 10},
+          {"HComb", "%120%ss%ni", 402, 167, 3, 40, 12},
+          {"HButt", "343;;Butmap", 303, 216, 2, 14, 14},
+          {"HButt", "343;;BUTTRE", 302, 232, 2, 14, 14},
+          {"HButt", "343;;BUTOUTL", 220, 248, 2, 14, 14},
+          {"HButt", "343;;Butcht", 501, 264, 2, 14, 14},
+          {"HButt", "343;;BUTDOC", 238, 284, 2, 14, 14},
+      },
+  };
+  return kTemplate;
 }
 
-struct BarButton {
-  int id;
-  const char* picture;
-  const char* fallback;
+// The help texts of the string table, shown in the status bar while the pointer is over them.
+struct ControlHelp {
+  int number;
   const char* help;
-  int x, y, width, height;
 };
-
-constexpr BarButton kButtons[] = {
-    {502, "BUTUP1", "^", "Broaden focus", 10, 3, 12, 12},
-    {422, "BUTLOC1", "o", "Locate selected space", 24, 3, 12, 12},
-    {303, "Butmap", "M", "Open a map view", 216, 2, 14, 14},
-    {302, "BUTTRE", "T", "Open a treemap view", 232, 2, 14, 14},
-    {220, "BUTOUTL", "O", "Open an outline view", 248, 2, 14, 14},
-    {501, "Butcht", "C", "Open a chart view", 264, 2, 14, 14},
-    {238, "BUTDOC", "D", "Open a text window", 284, 2, 14, 14},
+constexpr ControlHelp kHelp[] = {
+    {502, "Broaden focus"},
+    {422, "Locate selected space"},
+    {425, "Show or hide links"},
+    {224, "Show or hide text in writing spaces"},
+    {402, "Change the scale of this view"},
+    {303, "Open a map view"},
+    {302, "Open a treemap view"},
+    {220, "Open an outline view"},
+    {501, "Open a chart view"},
+    {238, "Open a text window"},
 };
-
-QIcon picture(const char* name) {
-  for (const char* form : {":/icons/%1.svg", ":/icons/%1.png", ":/%1.svg"}) {
-    QString path = QString::fromLatin1(form).arg(QLatin1String(name));
-    if (QFile::exists(path)) return QIcon(path);
-  }
-  return {};
-}
 
 }  // namespace
 
 MapBar::MapBar(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("MAPBAR"));
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setPixelSize(10);
-  setFont(font);
-  for (const BarButton& b : kButtons) {
-    auto* button = new QPushButton(this);
-    button->setObjectName(QString::number(b.id));
-    button->setGeometry(dialog_rect(b.x, b.y, b.width, b.height));
-    button->setFocusPolicy(Qt::NoFocus);
-    QIcon icon = picture(b.picture);
-    if (icon.isNull()) button->setText(QString::fromLatin1(b.fallback));
-    else button->setIcon(icon);
-    button->setProperty("help", QString::fromLatin1(b.help));
-    connect(button, &QPushButton::clicked, this, [this, id = b.id] { emit command(id); });
+  controls_ = make_bar(map_bar_template(), this, [this](int number, int notification) {
+    if (notification == kNotifyClicked || (number == 402 && notification == kNotifySelectionChanged))
+      emit command(number);
+  });
+  setFont(controls_->font());
+  for (QWidget* control : controls_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    control->setFocusPolicy(Qt::NoFocus);
+    for (const ControlHelp& help : kHelp) {
+      if (control_number(control) == help.number) control->setProperty("help", QString::fromLatin1(help.help));
+    }
   }
-  show_links_ = new QCheckBox(QStringLiteral("Show links"), this);
-  show_links_->setObjectName(QStringLiteral("425"));
-  show_links_->setGeometry(dialog_rect(43, 2, 46, 12));
-  show_links_->setProperty("help", QStringLiteral("Show or hide links"));
-  show_links_->setFocusPolicy(Qt::NoFocus);
-  connect(show_links_, &QCheckBox::clicked, this, [this] { emit command(425); });
-  show_text_ = new QCheckBox(QStringLiteral("Show text"), this);
-  show_text_->setObjectName(QStringLiteral("224"));
-  show_text_->setGeometry(dialog_rect(94, 2, 43, 12));
-  show_text_->setProperty("help", QStringLiteral("Show or hide text in writing spaces"));
-  show_text_->setFocusPolicy(Qt::NoFocus);
-  connect(show_text_, &QCheckBox::clicked, this, [this] { emit command(224); });
-  auto* label = new QLabel(QStringLiteral("Scale"), this);
-  label->setObjectName(QStringLiteral("226"));
-  label->setGeometry(dialog_rect(140, 4, 26, 10));
-  scale_list_ = new QComboBox(this);
-  scale_list_->setObjectName(QStringLiteral("402"));
-  scale_list_->setGeometry(dialog_rect(167, 3, 40, 12));
-  scale_list_->setProperty("help", QStringLiteral("Change the scale of this view"));
-  scale_list_->setFocusPolicy(Qt::NoFocus);
+  show_links_ = qobject_cast<QCheckBox*>(control(425));
+  show_text_ = qobject_cast<QCheckBox*>(control(224));
+  scale_list_ = qobject_cast<QComboBox*>(control(402));
   for (const MapScaleEntry& scale : kMapScaleList)
-    scale_list_->addItem(QString::fromLatin1(scale.name.data(), static_cast<qsizetype>(scale.name.size())), scale.value);
+    append_entry(scale_list_, QString::fromLatin1(scale.name.data(), static_cast<qsizetype>(scale.name.size())), scale.value);
+  scale_list_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   scale_list_->setCurrentIndex(map_scale_position(kNormalMapScale));
-  connect(scale_list_, &QComboBox::activated, this, [this] { emit command(402); });
+  lay_out_controls();
 }
 
-QWidget* MapBar::control(int id) const {
-  return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
+void MapBar::lay_out_controls() {
+  const DialogUnits units = bar_dialog_units();
+  struct Placed {
+    QWidget* control;
+    QRect place;
+  };
+  std::vector<Placed> placed;
+  for (const ControlTemplate& control : map_bar_template().controls) {
+    if (QWidget* widget = this->control(control.number))
+      placed.push_back({widget, units.to_pixels(control.x, control.y, control.cx, control.cy)});
+  }
+  int shift = 0;
+  const QRect whole = units.to_pixels(0, 0, map_bar_template().cx, map_bar_template().cy);
+  int bottom = whole.height();
+  // The template lists its controls from left to right.
+  for (Placed& p : placed) {
+    QRect at = p.place.translated(shift, 0);
+    const QSize wanted = p.control->sizeHint();
+    // Picture buttons keep their places; controls with words ask for the room they need.
+    if (!p.control->property("qm_picture").isValid() && (qobject_cast<QCheckBox*>(p.control) ||
+                                                          qobject_cast<QLabel*>(p.control) ||
+                                                          qobject_cast<QComboBox*>(p.control))) {
+      if (wanted.width() > at.width()) {
+        shift += wanted.width() - at.width();
+        at.setWidth(wanted.width());
+      }
+      if (wanted.height() > at.height()) {
+        // Grown about its middle, but never above the bar's top edge.
+        at.setTop(std::max(0, at.center().y() - wanted.height() / 2));
+        at.setHeight(wanted.height());
+      }
+    }
+    p.control->setGeometry(at);
+    bottom = std::max(bottom, at.bottom() + 2);
+  }
+  hint_ = QSize(whole.width() + shift, bottom);
+  controls_->resize(std::max(hint_.width(), width()), hint_.height());
+  updateGeometry();
 }
 
-QSize MapBar::sizeHint() const { return dialog_rect(0, 0, 324, 18).size(); }
+void MapBar::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (controls_ && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) lay_out_controls();
+}
+
+void MapBar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (controls_) controls_->resize(std::max(hint_.width(), width()), hint_.height());
+}
+
+QWidget* MapBar::control(int id) const { return bar_control(controls_, id); }
+
+std::vector<QWidget*> MapBar::controls() const {
+  std::vector<QWidget*> all;
+  for (const ControlTemplate& control : map_bar_template().controls) {
+    if (QWidget* widget = this->control(control.number)) all.push_back(widget);
+  }
+  return all;
+}
+
+QSize MapBar::sizeHint() const { return hint_; }
 
 }  // namespace qm

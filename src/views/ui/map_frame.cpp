@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "navigation/ui/link_dialogs.h"
+#include "text/ui/display_text.h"
 #include "views/ui/map_view.h"
 #include "views/view_state.h"
 
@@ -73,6 +74,13 @@ int16_t ViewHost::browse_links(QWidget* owner, int16_t source, const std::vector
   return run_link_browser(owner, document(), reading(), source, marks);
 }
 
+void ViewHost::store_in_tunnel(const StoredLink& link) {
+  document().tunnel = link;
+  if (QMdiArea* area = workspace()) {
+    for (TOOLBARX* palette : area->findChildren<TOOLBARX*>()) palette->refresh_tunnel(document());
+  }
+}
+
 int ViewHost::edit_link(QWidget* owner, int16_t link, bool with_delete) {
   return run_link_editor(owner, document(), link, with_delete);
 }
@@ -89,9 +97,7 @@ MapFrameClass::MapFrameClass(ViewHost& host) : QWidget(nullptr), host_(host) {
   bar_ = new MapBar(this);
   pane_ = new MapClass(*this, host);
   connect(bar_, &MapBar::command, this, [this](int id) { pane_->MAPVIEWPROC(id); });
-  for (QObject* child : bar_->children()) {
-    if (auto* control = qobject_cast<QWidget*>(child)) control->installEventFilter(this);
-  }
+  for (QWidget* control : bar_->controls()) control->installEventFilter(this);
   setFocusProxy(pane_);
 }
 
@@ -119,6 +125,13 @@ void MapFrameClass::set_selected(int16_t space) {
   pane_->viewport()->update(pane_->box_rect(space).translated(-scroll).adjusted(-2, -2, 2, 2));
   if (doc.spaces.valid(space)) record_selection(doc, host_.reading(), space);
   host_.show_colour(space_colour_number(doc, space));
+}
+
+void MapFrameClass::complete_tunnel(const QPoint& global_point) {
+  Document& doc = host_.document();
+  if (!doc.tunnel) return;
+  const int16_t source = doc.spaces.index_of(doc.tunnel->source);
+  pane_->finish_link(source, doc.tunnel->anchor, pane_->space_at_global(global_point));
 }
 
 bool MapFrameClass::command(int number) {

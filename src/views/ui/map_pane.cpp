@@ -8,7 +8,7 @@
 //  - None; Title / Body: a box or miniature grabbed, `under` holds the map as it was at the
 //    press (with the empty slot for a box), and moves repaint only the old and new image areas;
 //  - Background: each move scrolls by the pointer's movement;
-//  - DrawingLink: the rubber line follows the pointer across the workspace;
+//  - DrawingLink: the rubber line, a window of its own, follows the pointer over every window;
 //  - LinkMenu: the link menu was shown at the press.
 #include "views/ui/map_view.h"
 
@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QStaticText>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
 #include <algorithm>
@@ -34,12 +35,15 @@
 
 #include "commands/command_numbers.h"
 #include "store/structure_edits.h"
+#include "text/ui/display_text.h"
 #include "views/map_cleanup.h"
 #include "views/map_drop.h"
 #include "views/map_scroll.h"
 #include "navigation/ui/link_dialogs.h"
+#include "shell/tool_palette.h"
 #include "views/ui/box_drawing.h"
 #include "views/ui/map_view.h"
+#include "views/ui/screen_line.h"
 #include "views/view_state.h"
 
 namespace qm {
@@ -55,38 +59,6 @@ QCursor named_cursor(const char* name, Qt::CursorShape fallback) {
   }
   return QCursor(fallback);
 }
-
-// The rubber line of the link tool: a see-through sheet over the whole workspace, so that the
-// line crosses the windows inside it. White with black dashes shows on every background.
-class RubberLine : public QWidget {
- public:
-  RubberLine(QWidget* sheet_parent, QPoint start_global) : QWidget(sheet_parent), start_(start_global) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setGeometry(sheet_parent->rect());
-    end_ = start_;
-    raise();
-    show();
-  }
-  void follow(QPoint end_global) {
-    end_ = end_global;
-    update();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    QPoint a = mapFromGlobal(start_), b = mapFromGlobal(end_);
-    painter.setPen(QPen(Qt::white, 0));
-    painter.drawLine(a, b);
-    painter.setPen(QPen(Qt::black, 0, Qt::DotLine));
-    painter.drawLine(a, b);
-  }
-
- private:
-  QPoint start_;
-  QPoint end_;
-};
 
 }  // namespace
 
@@ -140,7 +112,7 @@ struct MapClass::Impl {
   int16_t link_menu_first = -1;
 
   // The link tool.
-  QPointer<RubberLine> rubber;
+  QPointer<ScreenLine> rubber;
   int16_t link_source = -1;
 };
 
@@ -154,10 +126,24 @@ MapClass::MapClass(MapFrameClass& frame, ViewHost& host)
   setFocusPolicy(Qt::StrongFocus);
   horizontalScrollBar()->setSingleStep(kScrollLineStep);
   verticalScrollBar()->setSingleStep(kScrollLineStep);
+  // Dragging a thumb scrolls when the thumb is let go, not while it moves.
+  horizontalScrollBar()->setTracking(false);
+  verticalScrollBar()->setTracking(false);
   setFrameShape(QFrame::NoFrame);
+  host_.document().context.notifier.add_observer(this);
 }
 
-MapClass::~MapClass() = default;
+MapClass::~MapClass() { host_.document().context.notifier.remove_observer(this); }
+
+void MapClass::lay_out_soon() {
+  if (layout_pending_) return;
+  layout_pending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    layout_pending_ = false;
+    layout();
+    recompute_scroll_ranges();
+  });
+}
 
 Document& MapClass::document() const { return host_.document(); }
 
@@ -308,14 +294,15 @@ class FastLines {
 
 }  // namespace
 
-void MapClass::paint_links(QPainter& painter, const QRect& visible) {
+void MapClass::paint_links(QPainter& painter, const QRect& visible, bool printing) {
   Document& doc = document();
   const int unit = impl_->layout.unit();
   painter.save();
   QFont label(display_to_qstring(doc.options.label_font_face));
   label.setPixelSize(std::max(1, link_label_height(unit)));
   painter.setFont(label);
-  QColor background = qcolour_of_role(doc, ColourRole::Background);
+  // The labels go on the surface drawn on: the map's background, or a printer's paper.
+  QColor background = printing ? QColor(Qt::white) : qcolour_of_role(doc, ColourRole::Background);
   QColor label_colour = brightness(Colour{uint8_t(background.red()), uint8_t(background.green()),
                                           uint8_t(background.blue())}) < 160
                             ? Qt::white
@@ -390,7 +377,6 @@ void MapClass::paint_map(QPainter& painter, const QSize& client, bool with_links
   painter.save();
   painter.translate(-offset);
   QRect visible(offset, client);
-  const int unit = impl_->layout.unit();
   int16_t focus = impl_->layout.focus();
   if (focus >= 0 && !doc.spaces.is_root(focus)) {
     painter.save();
@@ -400,8 +386,15 @@ void MapClass::paint_map(QPainter& painter, const QSize& client, bool with_links
     if (frame_rect.width() > 0 && frame_rect.height() > 0) painter.drawRect(frame_rect.adjusted(0, 0, -1, -1));
     painter.restore();
   }
+  paint_contents(painter, visible, with_links, false, false);
+  painter.restore();
+}
 
-  if (with_links && !impl_->animating && frame_.bar()->show_links()->isChecked()) paint_links(painter, visible);
+void MapClass::paint_contents(QPainter& painter, const QRect& visible, bool with_links, bool printing,
+                              bool monochrome) {
+  Document& doc = document();
+  const int unit = impl_->layout.unit();
+  if (with_links && !impl_->animating && frame_.bar()->show_links()->isChecked()) paint_links(painter, visible, printing);
 
   bool show_text = frame_.bar()->show_text()->isChecked();
   int16_t selected = frame_.selected();
@@ -418,6 +411,8 @@ void MapClass::paint_map(QPainter& painter, const QSize& client, bool with_links
       draw_empty_slot(painter, doc, rect);
       continue;
     }
+    // A space removed since the layout is gone until the layout that follows the change.
+    if (!doc.spaces.valid(box.space)) continue;
     const WritingSpace& record = doc.spaces.record_at(box.space);
     int t = box.title_strip;
     int limit = map_shadow_limit(record.text_length, t);
@@ -431,16 +426,20 @@ void MapClass::paint_map(QPainter& painter, const QSize& client, bool with_links
     if (look.title) look.title_text = display_to_qstring(doc.spaces.title_of(box.space));
     look.title_cache = &impl_->box_titles[k];
     look.space = k < impl_->box_colours.size() ? impl_->box_colours[k] : qcolour_of_space(doc, box.space);
+    look.monochrome = monochrome;
     draw_box(painter, doc, look);
 
     MapRect body{box.rect.left, box.rect.top + t - 1, box.rect.right, box.rect.bottom};
-    if (show_text && record.text_length > 0) {
-      painter.save();
-      painter.setPen(QPen(look.space, 0));
-      painter.setBrush(Qt::NoBrush);
-      if (body.width() > 1 && body.height() > 1) painter.drawRect(to_qrect(body).adjusted(0, 0, -1, -1));
-      painter.restore();
-      draw_text_preview(painter, to_qrect(body).adjusted(1, 1, -1, -1), preview_text(doc, box.space));
+    if (show_text) {
+      if (!printing) {
+        painter.save();
+        painter.setPen(QPen(look.space, 0));
+        painter.setBrush(Qt::NoBrush);
+        if (body.width() > 1 && body.height() > 1) painter.drawRect(to_qrect(body).adjusted(0, 0, -1, -1));
+        painter.restore();
+      }
+      if (record.text_length > 0)
+        draw_text_preview(painter, to_qrect(body).adjusted(1, 1, -1, -1), preview_text(doc, box.space));
     }
     if (box.miniature_count > 0) {
       MapRect clip = intersect(miniature_clip(box.rect, unit),
@@ -456,7 +455,7 @@ void MapClass::paint_map(QPainter& painter, const QSize& client, bool with_links
       }
       for (int m = box.first_miniature; m < box.first_miniature + box.miniature_count; ++m) {
         const MapMiniature& mini = miniatures[m];
-        if (mini.rect.empty()) continue;
+        if (mini.rect.empty() || !doc.spaces.valid(mini.space)) continue;
         int mt = title_strip_height(mini.full.height(), unit);
         BoxLook small;
         small.box = to_qrect(mini.full);
@@ -469,12 +468,12 @@ void MapClass::paint_map(QPainter& painter, const QSize& client, bool with_links
         small.title_cache = &impl_->miniature_titles[m];
         small.space = static_cast<std::size_t>(m) < impl_->miniature_colours.size() ? impl_->miniature_colours[m]
                                                                                   : qcolour_of_space(doc, mini.space);
+        small.monochrome = monochrome;
         draw_box(painter, doc, small);
       }
       if (clipped) painter.restore();
     }
   }
-  painter.restore();
 }
 
 void MapClass::paintEvent(QPaintEvent* event) {
@@ -714,6 +713,40 @@ void MapClass::go_to_space(int16_t space) {
   locate(space);
 }
 
+void MapClass::print_map() {
+  Document& doc = document();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  struct ArrowAgain {
+    ~ArrowAgain() { QApplication::restoreOverrideCursor(); }
+  } arrow_again;
+  MapRect area;
+  for (const MapBox& box : impl_->layout.boxes()) area = unite(area, box.rect);
+  for (const MapMiniature& miniature : impl_->layout.miniatures()) area = unite(area, miniature.rect);
+  // The printer is released when the page goes, whatever happened.
+  std::unique_ptr<PrintPage> page = host_.printer();
+  if (!page) return;
+  auto print_error = [&doc] { doc.services().show_alert(AlertLevel::Warning, "Map view", "Print error"); };
+  if (!page->start_document(QStringLiteral("Quillmarch"))) {
+    print_error();
+    return;
+  }
+  if (!page->start_page()) {
+    print_error();
+    page->end_document();
+    return;
+  }
+  if (QPaintDevice* device = page->device(); device && !area.empty()) {
+    QPainter painter(device);
+    const QRect printable = page->printable();
+    painter.translate(printable.left(), printable.top());
+    painter.scale(double(printable.width()) / area.width(), double(printable.height()) / area.height());
+    painter.translate(-area.left, -area.top);
+    paint_contents(painter, to_qrect(area), true, true, page->colours() <= 2);
+  }
+  if (!page->end_page()) print_error();
+  page->end_document();
+}
+
 void MapClass::clean_up() {
   clean_up_map(document(), frame_.focus());
   layout();
@@ -789,15 +822,6 @@ void MapClass::MAPVIEWPROC(int command) {
     link_menu_chosen(static_cast<int16_t>(command - kLinkMenuBase));
     return;
   }
-  if (commands::is_colour_command(command) || command == kColourlessCommand ||
-      (command >= commands::kFirstColour && command <= commands::kLastNamedColour)) {
-    int16_t selected = frame_.selected();
-    if (apply_colour_command(doc, selected, command)) {
-      host_.show_colour(space_colour_number(doc, selected));
-      layout();
-    }
-    return;
-  }
   switch (command) {
     case 402:
       choose_scale(frame_.bar()->scale_list()->currentData().toInt());
@@ -844,6 +868,9 @@ void MapClass::MAPVIEWPROC(int command) {
     case commands::kMapCleanUp:
       clean_up();
       return;
+    case commands::kPrint:
+      print_map();
+      return;
     case commands::kLinkTool:
       start_link_tool();
       return;
@@ -860,6 +887,15 @@ void MapClass::MAPVIEWPROC(int command) {
       return;
     }
     default:
+      // The pane's own numbers above 260 (the bar's, the context menu's) are taken first: only
+      // what is left can be a colour command.
+      if (commands::is_colour_command(command)) {
+        int16_t selected = frame_.selected();
+        if (apply_colour_command(doc, selected, command)) {
+          host_.show_colour(space_colour_number(doc, selected));
+          layout();
+        }
+      }
       return;
   }
 }
@@ -885,7 +921,78 @@ QImage dragged_box_image(const Document& document, int16_t space, int width, int
   return image;
 }
 
+QMdiSubWindow* workspace_window_at(QMdiArea* workspace, const QPoint& global) {
+  if (!workspace) return nullptr;
+  const QPoint inside = workspace->viewport()->mapFromGlobal(global);
+  if (!workspace->viewport()->rect().contains(inside)) return nullptr;
+  // The palette floats over the windows: a release over it, away from its tunnel tool, ends
+  // the operation.
+  for (TOOLBARX* palette : workspace->findChildren<TOOLBARX*>()) {
+    if (palette->isVisible() && palette->rect().contains(palette->mapFromGlobal(global))) return nullptr;
+  }
+  const QList<QMdiSubWindow*> windows = workspace->subWindowList(QMdiArea::StackingOrder);
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    QMdiSubWindow* window = *it;
+    if (window->isVisible() && window->rect().contains(window->mapFromGlobal(global))) return window;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+// Shows a menu of the items at the screen point (centred on it horizontally, or with its left
+// edge there) and gives the chosen command, 0 for none. Items with a column break start a new
+// column, as the children menu's do every fifteen.
+int MapClass::track_menu(const std::vector<ViewMenuItem>& items, const QPoint& global, bool centred) {
+  QMenu menu(this);
+  QGridLayout* grid = nullptr;
+  int row = 0, column = 0;
+  bool columns = std::any_of(items.begin(), items.end(), [](const ViewMenuItem& i) { return i.column_break; });
+  QWidget* sheet = nullptr;
+  int chosen = 0;
+  if (columns) {
+    // A menu in columns of fifteen: one sheet of buttons inside the menu.
+    sheet = new QWidget(&menu);
+    grid = new QGridLayout(sheet);
+    grid->setSpacing(0);
+    grid->setContentsMargins(2, 2, 2, 2);
+  }
+  for (const ViewMenuItem& item : items) {
+    if (item.command == 0) {
+      if (!columns) menu.addSeparator();
+      continue;
+    }
+    QString text = display_to_qstring(item.text);
+    if (columns) {
+      if (item.column_break && row > 0) {
+        ++column;
+        row = 0;
+      }
+      auto* button = new QToolButton(sheet);
+      button->setText(text);
+      button->setAutoRaise(true);
+      button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+      button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+      connect(button, &QToolButton::clicked, &menu, [&menu, &chosen, command = item.command] {
+        chosen = command;
+        menu.close();
+      });
+      grid->addWidget(button, row++, column);
+    } else {
+      QAction* action = menu.addAction(text);
+      action->setData(item.command);
+      action->setEnabled(item.command != commands::kRoadmap);
+    }
+  }
+  if (columns) {
+    auto* holder = new QWidgetAction(&menu);
+    holder->setDefaultWidget(sheet);
+    menu.addAction(holder);
+  }
+  const QPoint at = centred ? global - QPoint(menu.sizeHint().width() / 2, 0) : global;
+  if (QAction* action = menu.exec(at)) chosen = action->data().toInt();
+  return chosen;
+}
 
 void MapClass::mousePressEvent(QMouseEvent* event) {
   Document& doc = document();
@@ -900,87 +1007,38 @@ void MapClass::mousePressEvent(QMouseEvent* event) {
   const int unit = impl_->layout.unit();
   if (event->button() == Qt::RightButton) {
     if (host_.create_tool_current()) return;
+    const QPoint global = event->globalPosition().toPoint();
     MapHit hit = hit_test(logical, true);
-    std::vector<int16_t> near = hit.space < 0 ? impl_->links.links_near(to_map_point(logical), unit) : std::vector<int16_t>{};
+    // Hit-tested as a left press: close to link ends, away from every box, the link menu
+    // comes first; the context menu follows it.
+    int link_choice = 0;
+    if (hit.space < 0) {
+      std::vector<int16_t> near = impl_->links.links_near(to_map_point(logical), unit);
+      if (!near.empty()) {
+        std::vector<ViewMenuItem> links;
+        for (int16_t link : near) links.push_back(link_menu_item(doc, link));
+        impl_->link_menu_point = logical;
+        impl_->link_menu_first = near.front();
+        impl_->drag = MapDrag::LinkMenu;
+        link_choice = track_menu(links, global, false);
+      }
+    }
     impl_->drag = MapDrag::None;
-    enum class MenuKind { Links, Space, Children } kind = MenuKind::Children;
     std::vector<ViewMenuItem> items;
-    if (!near.empty()) {
-      kind = MenuKind::Links;
-      for (int16_t link : near) items.push_back(link_menu_item(doc, link));
-      impl_->link_menu_point = logical;
-      impl_->link_menu_first = near.front();
-    } else if (hit.space >= 0) {
-      kind = MenuKind::Space;
+    if (hit.space >= 0) {
       clicked_ = hit.space;
       items = space_context_menu(ViewKind::kMap, doc.spaces, hit.space);
     } else {
       items = children_menu(doc.spaces, frame_.focus());
     }
-    if (items.empty()) {
-      doc.services().beep();
-      return;
-    }
-    QMenu menu(this);
-    QGridLayout* grid = nullptr;
-    int row = 0, column = 0;
-    bool columns = std::any_of(items.begin(), items.end(), [](const ViewMenuItem& i) { return i.column_break; });
-    QWidget* sheet = nullptr;
     int chosen = 0;
-    if (columns) {
-      // A menu in columns of fifteen: one sheet of buttons inside the menu.
-      sheet = new QWidget(&menu);
-      grid = new QGridLayout(sheet);
-      grid->setSpacing(0);
-      grid->setContentsMargins(2, 2, 2, 2);
-    }
-    for (const ViewMenuItem& item : items) {
-      if (item.command == 0) {
-        if (!columns) menu.addSeparator();
-        continue;
-      }
-      QString text = display_to_qstring(item.text);
-      if (columns) {
-        if (item.column_break && row > 0) {
-          ++column;
-          row = 0;
-        }
-        auto* button = new QToolButton(sheet);
-        button->setText(text);
-        button->setAutoRaise(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(button, &QToolButton::clicked, &menu, [&menu, &chosen, command = item.command] {
-          chosen = command;
-          menu.close();
-        });
-        grid->addWidget(button, row++, column);
-      } else {
-        QAction* action = menu.addAction(text);
-        action->setData(item.command);
-        action->setEnabled(item.command != commands::kRoadmap);
-      }
-    }
-    if (columns) {
-      auto* holder = new QWidgetAction(&menu);
-      holder->setDefaultWidget(sheet);
-      menu.addAction(holder);
-    }
-    QPoint at = event->globalPosition().toPoint() - QPoint(menu.sizeHint().width() / 2, 0);
-    if (QAction* action = menu.exec(at)) chosen = action->data().toInt();
+    if (items.empty()) doc.services().beep();
+    else chosen = track_menu(items, global, true);
+    if (link_choice != 0) link_menu_chosen(static_cast<int16_t>(link_choice - kLinkMenuBase));
     if (chosen == 0) return;
-    switch (kind) {
-      case MenuKind::Links:
-        link_menu_chosen(static_cast<int16_t>(chosen - kLinkMenuBase));
-        return;
-      case MenuKind::Children:
-        locate(static_cast<int16_t>(chosen - kChildrenMenuBase));
-        return;
-      case MenuKind::Space:
-        if (chosen == commands::kRename) rename(clicked_);
-        else MAPVIEWPROC(chosen);
-        return;
-    }
+    if (hit.space < 0) locate(static_cast<int16_t>(chosen - kChildrenMenuBase));
+    else if (chosen == commands::kRename) rename(clicked_);
+    else MAPVIEWPROC(chosen);
     return;
   }
   if (event->button() != Qt::LeftButton) return;
@@ -1034,15 +1092,12 @@ void MapClass::mousePressEvent(QMouseEvent* event) {
       impl_->drag = MapDrag::LinkMenu;
       impl_->link_menu_point = logical;
       impl_->link_menu_first = near.front();
-      QMenu menu(this);
-      for (int16_t link : near) {
-        ViewMenuItem item = link_menu_item(doc, link);
-        menu.addAction(display_to_qstring(item.text))->setData(item.command);
-      }
-      QAction* action = menu.exec(event->globalPosition().toPoint());
+      std::vector<ViewMenuItem> items;
+      for (int16_t link : near) items.push_back(link_menu_item(doc, link));
+      const int chosen = track_menu(items, event->globalPosition().toPoint(), false);
       impl_->drag = MapDrag::None;
       impl_->last_drag = MapDrag::LinkMenu;
-      if (action) link_menu_chosen(static_cast<int16_t>(action->data().toInt() - kLinkMenuBase));
+      if (chosen != 0) link_menu_chosen(static_cast<int16_t>(chosen - kLinkMenuBase));
       return;
     }
     impl_->drag = MapDrag::Background;
@@ -1098,20 +1153,14 @@ void MapClass::mouseMoveEvent(QMouseEvent* event) {
 
   // No operation: the cursor and the status bar tell what lies under the pointer.
   MapHit hit = hit_test(logical, true);
-  QString status;
-  if (hit.space >= 0) {
-    QString title = display_to_qstring(doc.spaces.title_of(hit.space));
-    status = hit.part == BoxPart::TitleStrip ? QStringLiteral("%1: Double-click to open text window").arg(title)
-                                             : QStringLiteral("%1: Double-click to focus inside this space").arg(title);
-    viewport()->setCursor(Qt::ArrowCursor);
-  } else if (!impl_->links.links_near(to_map_point(logical), unit).empty()) {
-    status = QStringLiteral(": Click to view links");
-    viewport()->setCursor(Qt::ArrowCursor);
-  } else if (host_.create_tool_current()) {
-    viewport()->setCursor(named_cursor("CreateToolCursor", Qt::CrossCursor));
-  } else {
-    viewport()->setCursor(named_cursor("HandCursor", Qt::OpenHandCursor));
-  }
+  const bool near_link_end = hit.space < 0 && !impl_->links.links_near(to_map_point(logical), unit).empty();
+  const std::string title = hit.space >= 0 ? doc.spaces.title_of(hit.space) : std::string();
+  const QString status = display_to_qstring(map_status_text(hit, near_link_end, title));
+  // The create tool's cursor wins over the arrow close to a link end, but not over a box.
+  if (hit.space >= 0) viewport()->setCursor(Qt::ArrowCursor);
+  else if (host_.create_tool_current()) viewport()->setCursor(named_cursor("CreateToolCursor", Qt::CrossCursor));
+  else if (near_link_end) viewport()->setCursor(Qt::ArrowCursor);
+  else viewport()->setCursor(named_cursor("HandCursor", Qt::OpenHandCursor));
   host_.show_status(status);
 }
 
@@ -1130,7 +1179,7 @@ void MapClass::mouseReleaseEvent(QMouseEvent* event) {
     impl_->drag = MapDrag::None;
     impl_->last_drag = MapDrag::DrawingLink;
     viewport()->releaseMouse();
-    if (impl_->rubber) impl_->rubber->deleteLater();
+    if (impl_->rubber) impl_->rubber->close();
     impl_->rubber = nullptr;
     host_.release_link_tool();
     int16_t source = impl_->link_source;
@@ -1138,41 +1187,16 @@ void MapClass::mouseReleaseEvent(QMouseEvent* event) {
     if (!doc.spaces.valid(source)) return;
     if (host_.tunnel_contains(global)) {
       // A view hands no text anchor over: both halves -1.
-      host_.store_in_tunnel({doc.spaces.record_at(source).identity(), 0xFFFFFFFFu});
+      host_.store_in_tunnel({doc.spaces.record_at(source).identity(), kNoAnchor});
       return;
     }
-    // The workspace window under the pointer, the topmost first.
-    QMdiArea* workspace = host_.workspace();
-    QMdiSubWindow* target = nullptr;
-    if (workspace) {
-      QList<QMdiSubWindow*> windows = workspace->subWindowList(QMdiArea::StackingOrder);
-      for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        QMdiSubWindow* w = *it;
-        if (!w->isVisible()) continue;
-        if (w->rect().contains(w->mapFromGlobal(global))) {
-          target = w;
-          break;
-        }
-      }
-    }
+    QMdiSubWindow* target = workspace_window_at(host_.workspace(), global);
     if (!target) return;
-    int16_t destination = -1;
-    MapClass* receiver = nullptr;
-    if (target != frame_.window()) workspace->setActiveSubWindow(target);
+    if (target != frame_.window()) host_.workspace()->setActiveSubWindow(target);
     if (MapFrameClass* map = as_map_view(target)) {
-      receiver = map->pane();
-      destination = receiver->space_at_global(global);
+      map->pane()->finish_link(source, kNoAnchor, map->pane()->space_at_global(global));
     } else {
-      destination = host_.text_window_space(target);
-    }
-    if (!doc.spaces.valid(destination)) return;
-    if (!make_link(doc, source, destination, "", "", -1, -1, 0, std::nullopt)) return;
-    int16_t link = static_cast<int16_t>(doc.links.count() - 1);
-    QWidget* owner = receiver ? static_cast<QWidget*>(receiver) : static_cast<QWidget*>(this);
-    if (host_.edit_link(owner, link, false) != kLinkEditorChanged) doc.links.remove(link);
-    if (receiver) {
-      receiver->frame().set_selected(destination);
-      receiver->layout();
+      make_carried_link(host_, this, source, kNoAnchor, host_.text_window_space(target));
     }
     return;
   }
@@ -1264,8 +1288,27 @@ void MapClass::keyPressEvent(QKeyEvent* event) {
       broaden_focus();
       return;
     default:
-      QAbstractScrollArea::keyPressEvent(event);
+      // The other arrows and the page keys do nothing in a map: the scroll area's own key
+      // scrolling is not used.
+      event->ignore();
   }
+}
+
+bool make_carried_link(ViewHost& host, QWidget* owner, int16_t source, uint32_t anchor, int16_t destination) {
+  Document& doc = host.document();
+  if (!doc.spaces.valid(source) || !doc.spaces.valid(destination)) return false;
+  const auto start = static_cast<int16_t>(anchor & 0xFFFFu);
+  const auto end = static_cast<int16_t>(anchor >> 16);
+  if (!make_link(doc, source, destination, "", "", start, end, 0, std::nullopt)) return false;
+  const auto link = static_cast<int16_t>(doc.links.count() - 1);
+  if (host.edit_link(owner, link, false) != kLinkEditorChanged) doc.links.remove(link);
+  return true;
+}
+
+void MapClass::finish_link(int16_t source, uint32_t anchor, int16_t destination) {
+  if (!make_carried_link(host_, this, source, anchor, destination)) return;
+  frame_.set_selected(destination);
+  layout();
 }
 
 void MapClass::start_link_tool() {
@@ -1278,8 +1321,7 @@ void MapClass::start_link_tool() {
   QRect box = box_rect(source);
   QPoint start = box.isEmpty() ? viewport()->mapToGlobal(QPoint(viewport()->width() / 2, 0))
                                : viewport()->mapToGlobal(box.center() - scroll_position());
-  QWidget* sheet = host_.workspace() ? host_.workspace()->viewport() : viewport();
-  impl_->rubber = new RubberLine(sheet, start);
+  impl_->rubber = new ScreenLine(start, this);
   impl_->link_source = source;
   impl_->drag = MapDrag::DrawingLink;
   viewport()->grabMouse();

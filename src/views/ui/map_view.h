@@ -9,9 +9,11 @@
 #include "files/document_records.h"
 #include "navigation/reading.h"
 #include "store/document.h"
+#include "store/document_observer.h"
 #include "views/map_geometry.h"
 #include "views/map_hit_test.h"
 #include "views/map_links.h"
+#include "views/view_state.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "shell/frame.h"
+#include "shell/tool_palette.h"
 
 class QCheckBox;
 class QComboBox;
@@ -37,8 +40,35 @@ class MapFrameClass;
 // The body of open_map_view and reopen_map_view; a reopened view records no visit.
 MapFrameClass* open_map_frame(ViewHost& host, int16_t space, std::optional<QRect> rect, bool reopening);
 
+// The anchor a view hands over with a link it carries: the start in the low half, the end in
+// the high half, both -1 for none (a view's links leave the whole space).
+inline constexpr uint32_t kNoAnchor = 0xFFFFFFFFu;
+
+// Makes the link a link tool or tunnel brought to its destination: from the source, with the
+// anchor, to the destination (arrival position 0, empty path name, no guard field); nothing
+// when either end is missing or the root. The link editor opens on the new link, which is
+// deleted again unless the editor ends with OK. True when a link was made (kept or not).
+bool make_carried_link(ViewHost& host, QWidget* owner, int16_t source, uint32_t anchor, int16_t destination);
+
 // The view kind the inner pane of a map carries.
 inline constexpr int16_t kMapViewKind = 2;
+
+// One page of a printed document as the printing service hands it out. The printer is held
+// from the page's making to its destruction.
+class PrintPage {
+ public:
+  virtual ~PrintPage() = default;
+  // Starts the document with its title; false when it could not be started.
+  virtual bool start_document(const QString& title) = 0;
+  virtual bool start_page() = 0;
+  // What the page is drawn on, and its printable rectangle in the device's pixels.
+  virtual QPaintDevice* device() = 0;
+  virtual QRect printable() const = 0;
+  // The colours the printer shows; two or fewer draw the boxes in their monochrome form.
+  virtual int colours() const = 0;
+  virtual bool end_page() = 0;
+  virtual void end_document() = 0;
+};
 
 // What a structure view asks of the desktop around it. The frame implements it for the
 // program; tests implement it over a bare workspace. Every call happens on the one thread.
@@ -68,8 +98,8 @@ class ViewHost {
   virtual void show_colour(std::optional<int> colour) = 0;
   // True when a global point lies inside the palette's tunnel tool (control 428).
   virtual bool tunnel_contains(const QPoint& global_point) = 0;
-  // Stores a link drawn onto the tunnel tool.
-  virtual void store_in_tunnel(const StoredLink& link) { document().tunnel = link; }
+  // Stores a link drawn onto the tunnel tool; the palette's tunnel button shows it at once.
+  virtual void store_in_tunnel(const StoredLink& link);
   // The space a text window shows, when `window` is a workspace window holding a text
   // window; -1 otherwise.
   virtual int16_t text_window_space(QMdiSubWindow* /*window*/) { return -1; }
@@ -85,11 +115,15 @@ class ViewHost {
   // Runs the link browser and the link editor; tests may answer them without a dialog.
   virtual int16_t browse_links(QWidget* owner, int16_t source, const std::vector<uint8_t>* marks);
   virtual int edit_link(QWidget* owner, int16_t link, bool with_delete);
+  // The printer of the printing service, or null when none can be had (the service has said
+  // why). None by default.
+  virtual std::unique_ptr<PrintPage> printer() { return nullptr; }
   // Runs the Title dialog (EDIT_TITLE) on a title (display set); nothing when cancelled.
   virtual std::optional<std::string> edit_title(QWidget* owner, const std::string& title);
 };
 
-// The view bar MAPBAR (324 x 18 dialog units), built from its controls' texts and places.
+// The view bar MAPBAR (324 x 18 dialog units), built by the widget library from its
+// template of control texts and places.
 class MapBar : public QWidget {
   Q_OBJECT
  public:
@@ -98,7 +132,13 @@ class MapBar : public QWidget {
   QCheckBox* show_text() const { return show_text_; }
   QComboBox* scale_list() const { return scale_list_; }
   QWidget* control(int id) const;
+  // Every control, in the template's order (left to right).
+  std::vector<QWidget*> controls() const;
+  // The width that shows every control whole; the height of the bar.
   QSize sizeHint() const override;
+  // Puts the controls at their places, moving along those right of a control that needs more
+  // room for its text than its place gives.
+  void lay_out_controls();
 
  signals:
   // A control's command (its id); for the scale list, 402 after the selection changed.
@@ -108,6 +148,12 @@ class MapBar : public QWidget {
   QCheckBox* show_links_ = nullptr;
   QCheckBox* show_text_ = nullptr;
   QComboBox* scale_list_ = nullptr;
+  QWidget* controls_ = nullptr;  // the bar the widget library made
+  QSize hint_;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 };
 
 // The pointer operation of a map; one is under way at a time, held by the mouse capture.
@@ -115,7 +161,11 @@ enum class MapDrag : int16_t { None = 0, Title = 1, Body = 2, LinkMenu = 3, Draw
 
 // The inner pane of a map view. Logical coordinates are client coordinates plus the scroll
 // position; the scroll bars carry the scroll position directly.
-class MapClass : public QAbstractScrollArea {
+//
+// The pane watches the document: a change made anywhere (a space added, moved, removed or
+// recoloured, the links changed) lays the map out again once the change's command is over, so
+// that no window shows boxes or links that are gone.
+class MapClass : public QAbstractScrollArea, private DocumentObserver {
   Q_OBJECT
  public:
   MapClass(MapFrameClass& frame, ViewHost& host);
@@ -148,15 +198,27 @@ class MapClass : public QAbstractScrollArea {
   void zoom_into(int16_t space);
   void broaden_focus();
   void clean_up();
+  // Prints the map on one page: the shown boxes and miniatures fill the printable rectangle,
+  // with the links; "Print error" (alert "Map view") when the document or page cannot be
+  // started or the page cannot be ended.
+  void print_map();
   // The link tool: starts drawing a link from the selected space.
   void start_link_tool();
   // Follow from the selection (Return).
   void follow_from_selection();
+  // A link carried to this map (the link tool's drop, the tunnel) ends at the destination:
+  // the link is made as make_carried_link says, then the destination becomes the selected
+  // space and the links are rebuilt.
+  void finish_link(int16_t source, uint32_t anchor, int16_t destination);
 
   // Paints the map for a client area of the given size at the current scroll position: the
   // background, the focus frame, the links (unless suppressed) and the boxes. Used by the
   // paint event, the animations and for drawing off screen.
   void paint_map(QPainter& painter, const QSize& client, bool with_links);
+  // The links (when shown and no animation runs) and the boxes, in logical coordinates, for
+  // what lies in `visible`; on a printer the body frames of "Show text" are left out, and a
+  // monochrome printer gets the monochrome boxes.
+  void paint_contents(QPainter& painter, const QRect& visible, bool with_links, bool printing, bool monochrome);
 
   // The box or miniature under a logical point.
   MapHit hit_test(const QPoint& logical, bool miniatures) const;
@@ -181,9 +243,19 @@ class MapClass : public QAbstractScrollArea {
 
  private:
   friend class MapFrameClass;
-  void paint_links(QPainter& painter, const QRect& visible);
+  void paint_links(QPainter& painter, const QRect& visible, bool printing);
+  // DocumentObserver
+  void space_added(int16_t) override { lay_out_soon(); }
+  void space_removed(int16_t) override { lay_out_soon(); }
+  void space_moved(int16_t) override { lay_out_soon(); }
+  void space_recoloured(int16_t) override { lay_out_soon(); }
+  void space_renamed(int16_t) override { viewport()->update(); }
+  void links_changed() override { lay_out_soon(); }
+  void lay_out_soon();
+  bool layout_pending_ = false;
   // The link menu's choice: the link editor on the link, then delete it or go to its far end.
   void link_menu_chosen(int16_t link);
+  int track_menu(const std::vector<ViewMenuItem>& items, const QPoint& global, bool centred);
   // Rename (the Title dialog) of a space.
   void rename(int16_t space);
   struct Impl;
@@ -196,7 +268,7 @@ class MapClass : public QAbstractScrollArea {
 // The view frame of a map: the widget of a workspace window, holding MAPBAR above the pane.
 // Its words: the pane, the do-not-record flag (0), the bar, the focus, the scale value and the
 // selected space.
-class MapFrameClass : public QWidget, public WorkspacePane {
+class MapFrameClass : public QWidget, public WorkspacePane, public TunnelDropTarget {
   Q_OBJECT
  public:
   // Made by open_map_view, which puts it into the workspace.
@@ -217,6 +289,8 @@ class MapFrameClass : public QWidget, public WorkspacePane {
   // The frame's commands for the current view (colours, rename, the link tool, clean up)
   // go to the map's window procedure.
   bool command(int number) override;
+  // TunnelDropTarget: the tunnel's stored link ends at the space under the screen point.
+  void complete_tunnel(const QPoint& global_point) override;
 
   // The focus and the selected space read as -1 when outside the document.
   int16_t focus() const;

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <deque>
+#include <functional>
 
 #include "support/qt_application.h"
 #include "support/recording_services.h"
@@ -35,7 +36,8 @@ class TestViewHost : public ViewHost {
   void show_status(const QString& text) override { status = text; }
   void release_link_tool() override { ++link_tool_releases; }
   void show_colour(std::optional<int> colour) override { shown_colour = colour; }
-  bool tunnel_contains(const QPoint&) override { return false; }
+  bool tunnel_contains(const QPoint& global) override { return tunnel.contains(global); }
+  std::unique_ptr<PrintPage> printer() override { return make_printer ? make_printer() : nullptr; }
   QMdiSubWindow* add_window(QWidget* frame) override { return area_.addSubWindow(frame); }
   void space_retitled(int16_t) override {
     for (QMdiSubWindow* window : area_.subWindowList())
@@ -58,6 +60,8 @@ class TestViewHost : public ViewHost {
   std::optional<int> shown_colour;
   std::vector<std::string> titles_asked;
   std::deque<std::optional<std::string>> title_answers;
+  QRect tunnel;  // where the tunnel tool lies on the screen
+  std::function<std::unique_ptr<PrintPage>()> make_printer;
 
  private:
   Document& document_;

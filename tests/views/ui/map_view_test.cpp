@@ -6,13 +6,20 @@
 #include "navigation/ui/link_dialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include "shell/tool_palette.h"
+#include "views/ui/screen_line.h"
 
 namespace qm {
 namespace {
@@ -126,8 +133,9 @@ TEST_F(MapViewTest, TheLinkToolLinksTwoBoxesWhenTheEditorSaysOk) {
     const char* name;
     bool ok;
     int links;
+    bool onto_itself;  // dropped on the box it started from
   };
-  for (const Row& row : {Row{"ok", true, 1}, Row{"cancel", false, 0}}) {
+  for (const Row& row : {Row{"ok", true, 1, false}, Row{"cancel", false, 0, false}, Row{"itself", true, 1, true}}) {
     SCOPED_TRACE(row.name);
     document.make_new();
     int16_t a = placed("Quay", root(), -12, 0);
@@ -138,6 +146,7 @@ TEST_F(MapViewTest, TheLinkToolLinksTwoBoxesWhenTheEditorSaysOk) {
     host->link_tool_releases = 0;
     frame->pane()->MAPVIEWPROC(427);
     EXPECT_EQ(frame->pane()->drag_state(), MapDrag::DrawingLink);
+    if (row.onto_itself) b = a;
     QPoint over_b = box_centre(frame, b);
     QTest::mouseMove(surface(frame), over_b);
     answer_link_editor(QStringLiteral("Walk"), row.ok);
@@ -152,7 +161,9 @@ TEST_F(MapViewTest, TheLinkToolLinksTwoBoxesWhenTheEditorSaysOk) {
       EXPECT_EQ(document.spaces.index_of(record.source()), a);
       EXPECT_EQ(document.spaces.index_of(record.destination()), b);
       EXPECT_EQ(path, "Walk");
-      EXPECT_EQ(frame->pane()->link_cache().links().size(), 1u);
+      // A link from a space to itself is kept but not drawn.
+      ASSERT_EQ(frame->pane()->link_cache().links().size(), 1u);
+      EXPECT_EQ(frame->pane()->link_cache().links().front().drawn, !row.onto_itself);
     }
     EXPECT_EQ(frame->selected(), b);
     EXPECT_EQ(frame->pane()->drag_state(), MapDrag::None);
@@ -290,6 +301,12 @@ TEST_F(MapViewTest, KeysBroadenFollowAndGoBack) {
     EXPECT_EQ(frame->selected(), step.selected);
   }
   EXPECT_EQ(frame->window()->windowTitle(), QStringLiteral("Quillmarch Map: Untitled"));
+  // The other arrows and the page keys leave the map where it is.
+  const QPoint scroll = frame->pane()->scroll_position();
+  for (Qt::Key key : {Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_PageDown, Qt::Key_PageUp}) {
+    QTest::keyClick(frame->pane(), key);
+    EXPECT_EQ(frame->pane()->scroll_position(), scroll) << key;
+  }
   // Return on a space without links beeps.
   frame->set_selected(inlet);
   QTest::keyClick(frame->pane(), Qt::Key_Return);
@@ -377,6 +394,404 @@ TEST_F(MapViewTest, TheWallpaperScrollsWithTheMap) {
     EXPECT_EQ(image.pixelColor(5, 6), QColor(60 * ((tx + 5) % 4), 60 * ((ty + 6) % 4), 200));
   }
   QFile::remove(QString::fromStdString(path));
+}
+
+
+// A mouse event sent straight to a widget at a point of the screen, as the mouse capture
+// delivers it wherever the pointer is.
+void send_mouse(QWidget* widget, QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+  const QPoint local = widget->mapFromGlobal(global);
+  QMouseEvent event(type, local, global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, {});
+  QCoreApplication::sendEvent(widget, &event);
+}
+
+// The rubber lines shown on the screen.
+std::vector<ScreenLine*> shown_lines() {
+  std::vector<ScreenLine*> lines;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* line = dynamic_cast<ScreenLine*>(widget); line && line->isVisible()) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(MapViewTest, TheLinkToolsLineCrossesEveryWindowToItsDrop) {
+  enum class Drop { OtherMap, Palette, Tunnel, OutsideTheWorkspace };
+  struct Row {
+    const char* name;
+    Drop drop;
+    int links;
+    bool tunnel_stored;
+  };
+  for (const Row& row : {Row{"other_map", Drop::OtherMap, 1, false}, Row{"palette", Drop::Palette, 0, false},
+                         Row{"tunnel", Drop::Tunnel, 0, true}, Row{"outside", Drop::OutsideTheWorkspace, 0, false}}) {
+    SCOPED_TRACE(row.name);
+    document.make_new();
+    document.tunnel.reset();
+    int16_t quay = placed("Quay", root(), -12, 0);
+    int16_t tower = placed("Tower", root(), 12, 4);
+    MapFrameClass* other = open_map(tower);
+    ASSERT_NE(other, nullptr);
+    other->window()->setGeometry(500, 0, 480, 400);
+    MapFrameClass* frame = open_map(quay);
+    ASSERT_NE(frame, nullptr);
+    frame->window()->setGeometry(0, 0, 480, 400);
+    auto* palette = new TOOLBARX(area.get(), [](int) {}, [](const QString&) {});
+    palette->move(40, 600);
+    palette->show();
+    QToolButton* tunnel_tool = palette->tool_button(428);
+    ASSERT_NE(tunnel_tool, nullptr);
+    host->tunnel = QRect(tunnel_tool->mapToGlobal(QPoint(0, 0)), tunnel_tool->size());
+    QCoreApplication::processEvents();
+    other->activated();
+    frame->activated();
+
+    frame->pane()->MAPVIEWPROC(427);
+    ASSERT_EQ(frame->pane()->drag_state(), MapDrag::DrawingLink);
+    const QPoint start = surface(frame)->mapToGlobal(box_centre(frame, quay));
+    QPoint drop;
+    switch (row.drop) {
+      case Drop::OtherMap: drop = surface(other)->mapToGlobal(box_centre(other, tower)); break;
+      case Drop::Palette: drop = palette->mapToGlobal(QPoint(palette->width() - 3, palette->height() / 2)); break;
+      case Drop::Tunnel: drop = host->tunnel.center(); break;
+      case Drop::OutsideTheWorkspace: drop = area->mapToGlobal(QPoint(area->width() + 60, 300)); break;
+    }
+    for (int i = 1; i <= 6; ++i) send_mouse(surface(frame), QEvent::MouseMove, start + (drop - start) * i / 6, Qt::LeftButton);
+
+    // One line, a window of its own above the workspace, from the box to the pointer.
+    std::vector<ScreenLine*> lines = shown_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    ScreenLine* line = lines.front();
+    EXPECT_TRUE(line->isWindow());
+    EXPECT_FALSE(area->isAncestorOf(line));
+    EXPECT_EQ(line->start(), start);
+    EXPECT_EQ(line->end(), drop);
+    for (QPoint on : {start, drop, (start + drop) / 2}) EXPECT_TRUE(line->covers(on)) << on.x() << "," << on.y();
+    EXPECT_FALSE(line->covers(start + QPoint(0, 40)));
+    if (row.drop == Drop::OtherMap) testing::save_grab(*line, QStringLiteral("map_rubber_line"));
+
+    if (row.links) answer_link_editor(QString(), true);
+    host->link_tool_releases = 0;
+    send_mouse(surface(frame), QEvent::MouseButtonRelease, drop, Qt::NoButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(shown_lines().empty());
+    EXPECT_EQ(host->link_tool_releases, 1);
+    EXPECT_EQ(frame->pane()->drag_state(), MapDrag::None);
+    ASSERT_EQ(document.links.count(), row.links);
+    EXPECT_EQ(document.tunnel.has_value(), row.tunnel_stored);
+    if (row.links) {
+      LinkRecord record;
+      ASSERT_EQ(document.links.read(0, &record, nullptr, nullptr), LinkReadStatus::Done);
+      EXPECT_EQ(document.spaces.index_of(record.source()), quay);
+      EXPECT_EQ(document.spaces.index_of(record.destination()), tower);
+      EXPECT_EQ(area->activeSubWindow(), other->window());
+      EXPECT_EQ(other->selected(), tower);
+      EXPECT_EQ(other->pane()->link_cache().links().size(), 1u);
+    }
+    if (row.tunnel_stored) {
+      EXPECT_EQ(document.spaces.index_of(document.tunnel->source), quay);
+      EXPECT_EQ(document.tunnel->anchor, kNoAnchor);
+      // The palette shows the stored link at once.
+      EXPECT_EQ(tunnel_tool->text(), QStringLiteral("Quay"));
+      EXPECT_TRUE(tunnel_tool->isEnabled());
+    }
+    testing::save_grab(*area, QStringLiteral("map_link_tool_drop_%1").arg(QLatin1String(row.name)));
+    delete palette;
+    area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(MapViewTest, TheTunnelsLinkEndsAtTheSpaceItIsDroppedOn) {
+  struct Row {
+    const char* name;
+    bool on_box;
+    std::optional<bool> editor_ok;  // nothing: the editor must not open
+    uint32_t anchor;
+    int links;
+    int16_t anchor_start, anchor_length;
+  };
+  for (const Row& row : {Row{"ok", true, true, kNoAnchor, 1, -1, 0},
+                         Row{"text_anchor", true, true, (9u << 16) | 3u, 1, 3, 6},
+                         Row{"cancel", true, false, kNoAnchor, 0, 0, 0},
+                         Row{"background", false, std::nullopt, kNoAnchor, 0, 0, 0}}) {
+    SCOPED_TRACE(row.name);
+    document.make_new();
+    int16_t quay = placed("Quay", root(), -12, 0);
+    int16_t tower = placed("Tower", root(), 12, 4);
+    MapFrameClass* frame = open_map(quay);
+    ASSERT_NE(frame, nullptr);
+    auto* palette = new TOOLBARX(area.get(), [](int) {}, [](const QString&) {});
+    palette->move(40, 600);
+    palette->show();
+    palette->store_incomplete_link(document, quay, row.anchor);
+    palette->tool_button(428)->click();
+    ASSERT_TRUE(palette->tunnel_dragging());
+    const QPoint drop = surface(frame)->mapToGlobal(row.on_box ? box_centre(frame, tower) : QPoint(20, 20));
+    if (row.editor_ok) answer_link_editor(QString(), *row.editor_ok);
+    palette->end_tunnel_drag(drop, surface(frame));
+
+    ASSERT_EQ(document.links.count(), row.links);
+    if (row.links) {
+      LinkRecord record;
+      ASSERT_EQ(document.links.read(0, &record, nullptr, nullptr), LinkReadStatus::Done);
+      EXPECT_EQ(document.spaces.index_of(record.source()), quay);
+      EXPECT_EQ(document.spaces.index_of(record.destination()), tower);
+      EXPECT_EQ(record.anchor_start, row.anchor_start);
+      EXPECT_EQ(record.anchor_length, row.anchor_length);
+    }
+    EXPECT_EQ(frame->selected(), row.on_box ? tower : quay);
+    delete palette;
+    area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// Answers the menus the map shows, one after another: records each menu's items ("|" between
+// them) and chooses the item with the next answer's text (an empty answer closes the menu).
+class MenuAnswers {
+ public:
+  explicit MenuAnswers(std::deque<QString> answers) : answers_(std::move(answers)) { arm(); }
+  const std::vector<QString>& shown() const { return shown_; }
+
+ private:
+  void arm() {
+    QTimer::singleShot(10, [this] { poll(); });
+  }
+  void poll() {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !menu->isVisible()) {
+      if (!answers_.empty()) arm();
+      return;
+    }
+    QStringList texts;
+    QAction* chosen = nullptr;
+    const QString answer = answers_.front();
+    answers_.pop_front();
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      texts << action->text();
+      if (!answer.isEmpty() && action->text() == answer) chosen = action;
+    }
+    shown_.push_back(texts.join(QLatin1Char('|')));
+    if (chosen) {
+      menu->setActiveAction(chosen);
+      QTest::keyClick(menu, Qt::Key_Return);
+    } else {
+      QTest::keyClick(menu, Qt::Key_Escape);
+    }
+    if (!answers_.empty()) arm();
+  }
+  std::deque<QString> answers_;
+  std::vector<QString> shown_;
+};
+
+TEST_F(MapViewTest, TheRightButtonOffersTheMenuOfWhatLiesUnderIt) {
+  enum class Under { Box, Background, LinkEnd };
+  struct Row {
+    const char* name;
+    Under under;
+    std::deque<QString> answers;
+    std::vector<QString> menus;
+    const char* focus;     // title of the focus afterwards
+    const char* selected;  // title of the selected space afterwards
+  };
+  const std::vector<Row> rows = {
+      // The map's menu of a space has no create items; Focus zooms into it.
+      {"box", Under::Box, {"Focus"}, {"Open|Focus|Rename|Links|Roadmap"}, "Tower", "Bell"},
+      // The children of the focus sorted by title; choosing one locates and selects it.
+      {"background", Under::Background, {"Tower"}, {"Beacon|Quay|Tower"}, "Untitled", "Tower"},
+      // Close to a link end the link menu comes first, then the background's menu.
+      {"link_end", Under::LinkEnd, {"", "Beacon"}, {"--- -> Tower", "Beacon|Quay|Tower"}, "Untitled", "Beacon"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    document.make_new();
+    int16_t quay = placed("Quay", root(), -12, 0);
+    int16_t tower = placed("Tower", root(), 12, 0);
+    placed("Beacon", root(), 0, 12);
+    placed("Bell", tower, 0, 0);
+    ASSERT_TRUE(make_link(document, quay, tower, "", "", -1, 0, 0, std::nullopt));
+    MapFrameClass* frame = open_map(quay);
+    ASSERT_NE(frame, nullptr);
+    QPoint at;
+    switch (row.under) {
+      case Under::Box: at = box_centre(frame, tower); break;
+      case Under::Background: at = box_centre(frame, quay) + QPoint(0, -3 * frame->pane()->scale_unit()); break;
+      case Under::LinkEnd: {
+        ASSERT_EQ(frame->pane()->link_cache().links().size(), 1u);
+        const MapPoint start = frame->pane()->link_cache().links().front().route.start;
+        at = QPoint(start.x, start.y) - frame->pane()->scroll_position();
+        break;
+      }
+    }
+    MenuAnswers answers(row.answers);
+    QTest::mousePress(surface(frame), Qt::RightButton, {}, at);
+    QTest::mouseRelease(surface(frame), Qt::RightButton, {}, at);
+    EXPECT_EQ(answers.shown(), row.menus);
+    EXPECT_EQ(document.spaces.title_of(frame->focus()), row.focus);
+    EXPECT_EQ(document.spaces.title_of(frame->selected()), row.selected);
+    EXPECT_EQ(services.beeps, 0);
+    area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// A page over a picture, with steps that may fail; it counts what was asked of it.
+struct PictureWork {
+  int colours = 256;
+  bool document_fails = false, page_fails = false, end_page_fails = false;
+  bool document_ended = false, released = false;
+  QString title;
+  QImage page{400, 300, QImage::Format_RGB32};
+};
+
+class PicturePage : public PrintPage {
+ public:
+  explicit PicturePage(PictureWork& work) : work_(work) { work_.page.fill(Qt::white); }
+  ~PicturePage() override { work_.released = true; }
+  bool start_document(const QString& title) override {
+    work_.title = title;
+    return !work_.document_fails;
+  }
+  bool start_page() override { return !work_.page_fails; }
+  QPaintDevice* device() override { return &work_.page; }
+  QRect printable() const override { return QRect(10, 10, 380, 280); }
+  int colours() const override { return work_.colours; }
+  bool end_page() override { return !work_.end_page_fails; }
+  void end_document() override { work_.document_ended = true; }
+
+ private:
+  PictureWork& work_;
+};
+
+TEST_F(MapViewTest, PrintingFitsTheShownBoxesOntoThePage) {
+  struct Row {
+    const char* name;
+    PictureWork work;
+    const char* alerts;
+    bool drawn, document_ended;
+  };
+  auto work = [](int colours, bool document_fails, bool page_fails, bool end_page_fails) {
+    PictureWork w;
+    w.colours = colours, w.document_fails = document_fails, w.page_fails = page_fails, w.end_page_fails = end_page_fails;
+    return w;
+  };
+  std::vector<Row> rows;
+  rows.push_back({"colour", work(256, false, false, false), "", true, true});
+  rows.push_back({"monochrome", work(2, false, false, false), "", true, true});
+  rows.push_back({"document_refused", work(256, true, false, false), "Warning: Map view: Print error\n", false, false});
+  rows.push_back({"page_refused", work(256, false, true, false), "Warning: Map view: Print error\n", false, true});
+  rows.push_back({"page_not_ended", work(256, false, false, true), "Warning: Map view: Print error\n", true, true});
+  const QColor highlight(document.options.colours[ColourRole::SelectedTitle].r,
+                         document.options.colours[ColourRole::SelectedTitle].g,
+                         document.options.colours[ColourRole::SelectedTitle].b);
+  const QColor frame_colour(document.options.colours[ColourRole::Title].r, document.options.colours[ColourRole::Title].g,
+                            document.options.colours[ColourRole::Title].b);
+  for (Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    document.make_new();
+    services.alerts.clear();
+    int16_t quay = placed("Quay", root(), -12, -4);
+    placed("Tower", root(), 12, 4);
+    MapFrameClass* frame = open_map(quay);
+    ASSERT_NE(frame, nullptr);
+    host->make_printer = [&row] { return std::make_unique<PicturePage>(row.work); };
+    frame->pane()->MAPVIEWPROC(222);
+
+    EXPECT_EQ(services.alert_dump(), row.alerts);
+    EXPECT_TRUE(row.work.released);
+    EXPECT_EQ(row.work.document_ended, row.document_ended);
+    EXPECT_EQ(row.work.title, QStringLiteral("Quillmarch"));
+    const QImage& page = row.work.page;
+    // The first box's frame takes the printable rectangle's top-left corner, the last box's
+    // its bottom-right: both scaled independently onto the page.
+    EXPECT_EQ(page.pixelColor(10, 10) == frame_colour, row.drawn);
+    bool corner = false;
+    for (int x = 386; x < 390; ++x)
+      for (int y = 286; y < 290; ++y) corner = corner || page.pixelColor(x, y) == frame_colour;
+    EXPECT_EQ(corner, row.drawn);
+    EXPECT_EQ(page.pixelColor(9, 9), QColor(Qt::white));
+    // The selected space's strip is highlighted in colour and left unfilled on two colours.
+    const QColor strip = page.pixelColor(30, 16);
+    if (row.drawn) {
+      EXPECT_EQ(strip, std::string(row.name) == "monochrome" ? QColor(Qt::white) : highlight);
+    }
+    if (row.drawn) {
+      // The page itself is the picture to look at.
+      QWidget holder;
+      holder.resize(page.size());
+      const QString path = testing::save_grab(holder, QStringLiteral("map_print_%1").arg(QLatin1String(row.name)));
+      if (!path.isEmpty()) page.save(path);
+    }
+    area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(MapViewTest, AChangeMadeElsewhereReachesTheMap) {
+  int16_t quay = placed("Quay", root(), -12, 0);
+  int16_t tower = placed("Tower", root(), 12, 0);
+  MapFrameClass* frame = open_map(quay);
+  ASSERT_NE(frame, nullptr);
+  MapClass* pane = frame->pane();
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    std::function<void()> check;
+  };
+  int16_t added = -1;
+  const std::vector<Step> steps = {
+      {"a link made", [&] { ASSERT_TRUE(make_link(document, quay, tower, "", "", -1, 0, 0, std::nullopt)); },
+       [&] { EXPECT_EQ(pane->link_cache().links().size(), 1u); }},
+      {"a space added", [&] { added = placed("Beacon", root(), 0, 12); },
+       [&] { EXPECT_EQ(pane->map_layout().view_mark(added), 1); }},
+      {"a space moved into another", [&] { ASSERT_TRUE(move_space(document, added, {PlaceKind::FirstChild, tower})); },
+       [&] { EXPECT_EQ(pane->map_layout().view_mark(added), 2); }},
+      {"a space recoloured", [&] { ASSERT_TRUE(apply_colour_command(document, tower, 266)); },
+       [&] {
+         QImage image(pane->viewport()->size(), QImage::Format_RGB32);
+         {
+           QPainter painter(&image);
+           pane->paint_map(painter, image.size(), false);
+         }
+         QPoint edge = pane->box_rect(tower).bottomLeft() + QPoint(0, -1) - pane->scroll_position();
+         EXPECT_EQ(image.pixelColor(edge), QColor(255, 0, 0));
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    QCoreApplication::processEvents();
+    step.check();
+  }
+}
+
+TEST_F(MapViewTest, ShowLinksIsOffForAFocusWithMoreThan75LinksBetweenItsChildren) {
+  struct Row {
+    int links;
+    bool shown;
+  };
+  for (const Row& row : {Row{75, true}, Row{76, false}}) {
+    SCOPED_TRACE(row.links);
+    document.make_new();
+    int16_t quay = placed("Quay", root(), -12, 0);
+    int16_t tower = placed("Tower", root(), 12, 0);
+    int16_t cove = placed("Cove", quay, 0, 0);
+    for (int i = 0; i < row.links; ++i) ASSERT_TRUE(make_link(document, quay, tower, "", "", -1, 0, 0, std::nullopt));
+    // At opening on the busy focus, and when the focus comes back to it from a quiet one.
+    MapFrameClass* frame = open_map(quay);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->bar()->show_links()->isChecked(), row.shown);
+    EXPECT_EQ(frame->pane()->link_cache().links().size(), row.shown ? std::size_t(row.links) : 0u);
+    frame->bar()->show_links()->setChecked(true);
+    frame->pane()->locate(cove);
+    ASSERT_EQ(frame->focus(), quay);
+    QTest::keyClick(frame->pane(), Qt::Key_Up);
+    ASSERT_EQ(frame->focus(), root());
+    EXPECT_EQ(frame->bar()->show_links()->isChecked(), row.shown);
+    area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 }  // namespace
