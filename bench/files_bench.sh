@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times loading and saving the largest document against the floor of the machine: `qmw check`
-# beside `cat FILE > /dev/null`, `qmw resave` beside `dd` writing as many bytes with fsync, and
+# beside `cat FILE > /dev/null` (and `qmw check --copy-texts`, the load of the desktop's Open,
+# which copies the texts, beside them), `qmw resave` beside `dd` writing as many bytes with fsync, and
 # the load of 32,767 spaces beside the load of 4,096 (tree and flat shapes), each pair side by
 # side in one hyperfine run. Prints the ratios against the goals; exits 1 when one is missed.
 # Usage: bench/files_bench.sh [BUILD_DIR]   (default: build; qmw should be an optimised build)
@@ -61,7 +62,8 @@ side_by_side() {
     --export-json "$work/$name.json" --export-markdown "$work/$name.md" "$@"
 }
 
-side_by_side load "$(q "$qmw") check $(q "$largest")" "cat $(q "$largest") > /dev/null"
+side_by_side load "$(q "$qmw") check $(q "$largest")" "cat $(q "$largest") > /dev/null" \
+  "$(q "$qmw") check --copy-texts $(q "$largest")"
 side_by_side save "$(q "$qmw") resave $(q "$largest") $(q "$work/resaved.qmw")" \
   "dd if=/dev/zero of=$(q "$work/dd.out") bs=1048576 count=$bytes iflag=count_bytes conv=fsync status=none"
 side_by_side linear-tree "$(q "$qmw") check $(q "$work/tree-32767.qmw")" "$(q "$qmw") check $(q "$work/tree-4096.qmw")"
@@ -75,18 +77,21 @@ missed=0
 echo
 echo "=== Document files against the goals ==="
 printf '%-48s %12s %12s %8s %7s  %s\n' "measure" "qmw" "beside" "ratio" "goal" "result"
-# row LABEL EXPORT GOAL: the first command's mean over the second's, against GOAL.
+# row LABEL EXPORT GOAL [N [shown]]: the first (or the Nth, from 0) command's mean over the
+# second's, against GOAL; with "shown" the row is there to be read and misses nothing.
 row() {
   local label="$1" export="$2" goal="$3"
   local -a m
   mapfile -t m < <(means "$export")
-  awk -v label="$label" -v a="${m[0]}" -v b="${m[1]}" -v goal="$goal" 'BEGIN {
+  local first="${m[${4:-0}]}"
+  awk -v label="$label" -v a="$first" -v b="${m[1]}" -v goal="$goal" 'BEGIN {
     ratio = a / b
     printf "%-48s %9.1f ms %9.1f ms %7.2fx %6sx  %s\n", label, a * 1000, b * 1000, ratio, "<=" goal, (ratio <= goal ? "met" : "MISSED")
     exit (ratio <= goal ? 0 : 1)
-  }' || missed=1
+  }' || [ "${5:-}" = shown ] || missed=1
 }
 row "load: qmw check vs cat > /dev/null" load 4
+row "load copying the texts (the desktop's Open) vs cat" load 4 2 shown
 row "save: qmw resave vs dd conv=fsync" save 4
 row "load 32,767 vs 4,096 spaces, fan-out 8 (tree)" linear-tree 10
 row "load 32,767 vs 4,096 spaces, flat" linear-flat 10

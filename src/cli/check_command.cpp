@@ -6,9 +6,9 @@
 
 namespace qm {
 
-int run_check(const std::string& file) {
+int run_check(const std::string& file, bool copy_texts) {
   CommandSession session(stdout);
-  const LoadResult result = session.open_for_reading(file);
+  const LoadResult result = copy_texts ? session.open(file) : session.open_for_reading(file);
   if (!result.loaded) return kExitFailure;
   return session.services.alerts.empty() ? kExitDone : kExitAlerts;
 }

@@ -15,7 +15,7 @@ inline constexpr int kExitFailure = 2;  // usage errors, unreadable or unwritabl
 // Header fields, counts and the tree of titles; with json, one JSON object (see info_command.cpp).
 int run_info(const std::string& file, bool json);
 // Loads the file and prints every alert of the load as "LEVEL: TITLE: TEXT" on stdout.
-int run_check(const std::string& file);
+int run_check(const std::string& file, bool copy_texts = false);
 // A new document, the root "Untitled" alone, saved to out.
 int run_new(const std::string& out);
 // Loads in and saves it to out through Save As.

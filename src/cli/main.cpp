@@ -21,6 +21,7 @@ struct Arguments {
   std::string file;
   std::string out;
   bool json = false;
+  bool copy_texts = false;
   std::string help_topic;
   std::string shape = "tree";
   qm::GeneratorSettings generator;
@@ -45,11 +46,13 @@ void add_commands(CLI::App& app, Arguments& arguments, int& command_status) {
   info->add_flag("--json", arguments.json, "Print everything the document holds as one JSON object");
   info->add_option("FILE", arguments.file, "The document file")->required();
 
-  app.add_subcommand("check",
-                     "Load a document and print every alert the load shows; "
-                     "exit status 0 none, 1 alerts, 2 no document")
-      ->add_option("FILE", arguments.file, "The document file")
-      ->required();
+  CLI::App* check = app.add_subcommand("check",
+                                       "Load a document and print every alert the load shows; "
+                                       "exit status 0 none, 1 alerts, 2 no document");
+  check->add_option("FILE", arguments.file, "The document file")->required();
+  check->add_flag("--copy-texts", arguments.copy_texts,
+                  "Copy the texts into memory of their own, as the desktop program's Open does, "
+                  "instead of reading them where the file has them");
 
   CLI::App* resave = app.add_subcommand("resave", "Load a document and save it to another file");
   resave->add_option("IN", arguments.file, "The document file to read")->required();
@@ -112,7 +115,7 @@ int run(const CLI::App& app, const Arguments& arguments) {
   if (command == "help") return print_help(app, arguments.help_topic);
   if (command == "new") return qm::run_new(arguments.out);
   if (command == "info") return qm::run_info(arguments.file, arguments.json);
-  if (command == "check") return qm::run_check(arguments.file);
+  if (command == "check") return qm::run_check(arguments.file, arguments.copy_texts);
   if (command == "resave") return qm::run_resave(arguments.file, arguments.out);
   if (command != "generate") return print_help(app, {});
   qm::GeneratorSettings settings = arguments.generator;

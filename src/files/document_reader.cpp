@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdio>
 #include <numeric>
+#include <system_error>
+#include <thread>
 
 #include "files/bytes.h"
 #include "files/file_replacement.h"
@@ -75,6 +77,54 @@ class IdentityLookup {
   std::vector<int16_t> slots_;
 };
 
+// What the links and keywords steps take from their sections. Making it touches nothing but
+// the file's bytes, so a load does it on a thread of its own while the spaces and texts are
+// read; the steps then show their placard texts and alerts in their places.
+struct SectionsRead {
+  bool links_present = false;
+  bool links_valid = true;
+  LinkTable::Prepared links;
+  KeywordTable::Prepared keywords;
+};
+
+SectionsRead read_sections(std::span<const uint8_t> bytes, const DocumentHeader& header) {
+  SectionsRead read;
+  if (header.links_size != 0 && header.link_count != 0) {
+    read.links_present = true;
+    std::span<const uint8_t> block = section(bytes, header.links_offset, header.links_size);
+    // The scan: each entry's path name and guard field lengths, raised to odd, must be at
+    // most 64 and 196. An entry that runs past the section ends the scan: what came before
+    // is kept.
+    std::size_t at = 0;
+    int seen = 0;
+    while (at < block.size() && seen < header.link_count) {
+      const std::size_t name = block[at] | 1u;
+      if (name > 64) {
+        read.links_valid = false;
+        break;
+      }
+      const std::size_t guard_at = at + name + 1 + kLinkRecordSize;
+      if (guard_at >= block.size()) break;
+      const std::size_t guard = block[guard_at] | 1u;
+      if (guard > 196) {
+        read.links_valid = false;
+        break;
+      }
+      if (guard_at + guard + 1 > block.size()) break;
+      at = guard_at + guard + 1;
+      ++seen;
+    }
+    if (read.links_valid) {
+      read.links = LinkTable::prepare(std::vector<uint8_t>(block.begin(), block.begin() + at), static_cast<int16_t>(seen));
+    }
+  }
+  if (header.keyword_count != 0) {
+    read.keywords = KeywordTable::prepare(section(bytes, header.keywords_offset, header.keywords_size),
+                                          static_cast<int16_t>(header.keyword_count));
+  }
+  return read;
+}
+
 class Loader {
  public:
   // With a keeper, bytes are a private copy the keeper holds alive, and the pool may keep the
@@ -89,9 +139,8 @@ class Loader {
   void read_spaces();
   void read_texts();
   std::optional<uint32_t> texts_lie_in_order() const;
-  bool read_texts_in_place(uint32_t entries);
-  void read_links();
-  void read_keywords();
+  void read_links(SectionsRead& read);
+  void read_keywords(SectionsRead& read);
   void read_structure(const IdentityLookup& lookup);
   void read_windows(const IdentityLookup& lookup, LoadResult& result);
   LoadResult failure_ending(const std::string& message);
@@ -159,29 +208,58 @@ void Loader::read_texts() {
   SpaceStore& spaces = document_.spaces;
   MemoryPool& pool = document_.pool;
   services_.placard_range(spaces.count());
-  if (keeper_) {
-    if (const std::optional<uint32_t> entries = texts_lie_in_order(); entries && read_texts_in_place(*entries)) return;
-  }
   int damaged = 0;
   const uint64_t base = header_.text_offset;
-  // Reads one of a space's strings into a new block; 0 when it is absent, lies outside the
-  // file or cannot be had.
+  // The texts stay in the file's pages when they may and lie in order: the pool's area becomes
+  // the text section and each block is made where the file has it.
+  std::optional<uint32_t> in_place_entries = keeper_ ? texts_lie_in_order() : std::nullopt;
+  uint8_t* texts = const_cast<uint8_t*>(bytes_.data()) + base;
+  if (in_place_entries) {
+    const uint32_t section = static_cast<uint32_t>(std::min<uint64_t>(header_.text_size, bytes_.size() - base));
+    if (!pool.borrow(texts, section, keeper_)) in_place_entries.reset();
+  }
+  const bool in_place = in_place_entries.has_value();
+  // One of a space's strings as a new block; 0 when it is absent, lies outside the file or
+  // cannot be had.
   auto read_block = [&](uint32_t offset, int32_t& length) -> uint32_t {
     if (length <= 0) {
       length = 0;
       return 0;
     }
-    std::optional<std::span<const uint8_t>> bytes = piece(bytes_, base + offset, length);
-    uint32_t block = bytes ? pool.copy_in(bytes->data(), static_cast<uint32_t>(bytes->size())) : 0;
+    uint32_t block = 0;
+    if (in_place) {
+      block = pool.place(offset, static_cast<uint32_t>(length));
+    } else if (std::optional<std::span<const uint8_t>> bytes = piece(bytes_, base + offset, length)) {
+      block = pool.copy_in(bytes->data(), static_cast<uint32_t>(bytes->size()));
+    }
     if (block == 0) {
       ++damaged;
       length = 0;
     }
     return block;
   };
-  // Up to four blocks a space, laid one after the other.
-  pool.begin_bulk(static_cast<uint32_t>(spaces.count()) * 4);
+  // The blocks are laid one after the other: up to four a space, or just what the file's
+  // layout takes.
+  pool.begin_bulk(in_place ? *in_place_entries : static_cast<uint32_t>(spaces.count()) * 4);
+  // Kept in place, the style tables are read where they lie, spread over the whole section:
+  // asking for a few spaces ahead lets the memory fetch them while the current one is checked.
+  constexpr int kAhead = 8;
+  const int count = spaces.count();
+  const WritingSpace* records = count > 0 ? &spaces.record_at(0) : nullptr;  // stays in place
+  auto fetch_styles = [in_place, texts, records, count](int at) {
+    if (in_place && at < count && records[at].styles_length > 0) {
+      const uint8_t* ahead = texts + records[at].styles;
+#if defined(__x86_64__)
+      // Written out: the compiler drops a __builtin_prefetch it cannot see the use of.
+      asm volatile("prefetcht0 %0" : : "m"(*ahead));
+#else
+      __builtin_prefetch(ahead);
+#endif
+    }
+  };
+  for (int i = 0; i < std::min(kAhead, count); ++i) fetch_styles(i);
   for (int16_t i = 0; i < spaces.count(); ++i) {
+    fetch_styles(i + kAhead);
     WritingSpace record = spaces.record_at(i);
     record.text = read_block(record.text, record.text_length);
     if (record.text != 0) {
@@ -203,9 +281,9 @@ void Loader::read_texts() {
       record.picture_data = 0;
       record.picture_data_length = 0;
     }
-    spaces.put_space(i, record);
-    check_style_table(pool, record, [&spaces, i] { return spaces.title_of(i); }, document_.options.fonts, document_.options.text_font_face,
-                      services_);
+    spaces.put_contents(i, record);
+    check_style_table(pool, record, [&spaces, i] { return spaces.title_of(i); }, document_.options.fonts,
+                      document_.options.text_font_face, services_);
     if (record.picture_table_length > 0 && record.picture_data == 0) {
       rebuild_picture_data(pool, spaces, i, document_.options.pictures, document_.options.graphics);
     }
@@ -255,103 +333,17 @@ std::optional<uint32_t> Loader::texts_lie_in_order() const {
   return entries;
 }
 
-// The texts step over texts that stay in the file's pages: the pool's area becomes the text
-// section and each block is made where the file has it. False, with nothing done, when the
-// pool cannot take the section.
-bool Loader::read_texts_in_place(uint32_t entries) {
-  SpaceStore& spaces = document_.spaces;
-  MemoryPool& pool = document_.pool;
-  const uint64_t base = header_.text_offset;
-  const uint32_t section = static_cast<uint32_t>(std::min<uint64_t>(header_.text_size, bytes_.size() - base));
-  uint8_t* texts = const_cast<uint8_t*>(bytes_.data()) + base;
-  if (!pool.borrow(texts, section, keeper_)) return false;
-  int damaged = 0;
-  auto place = [&](uint32_t offset, int32_t& length) -> uint32_t {
-    if (length <= 0) {
-      length = 0;
-      return 0;
-    }
-    const uint32_t block = pool.place(offset, static_cast<uint32_t>(length));
-    if (block == 0) {
-      ++damaged;
-      length = 0;
-    }
-    return block;
-  };
-  pool.begin_bulk(entries);
-  // The style tables are read where they lie, spread over the whole section: asking for a few
-  // spaces ahead lets the memory fetch them while the current one is checked.
-  constexpr int kAhead = 8;
-  const int count = spaces.count();
-  const WritingSpace* records = count > 0 ? &spaces.record_at(0) : nullptr;  // stays in place
-  auto fetch_styles = [texts, records, count](int at) {
-    if (at < count && records[at].styles_length > 0) {
-      const uint8_t* ahead = texts + records[at].styles;
-      asm volatile("prefetcht0 %0" : : "m"(*ahead));
-    }
-  };
-  for (int i = 0; i < std::min(kAhead, count); ++i) fetch_styles(i);
-  for (int16_t i = 0; i < spaces.count(); ++i) {
-    fetch_styles(i + kAhead);
-    WritingSpace record = spaces.record_at(i);
-    record.text = place(record.text, record.text_length);
-    if (record.text != 0) {
-      record.styles = place(record.styles, record.styles_length);
-    } else {
-      record.styles = 0;
-      record.styles_length = 0;
-    }
-    record.picture_table = place(record.picture_table, record.picture_table_length);
-    record.picture_data = place(record.picture_data, record.picture_data_length);
-    spaces.put_space(i, record);
-    check_style_table(pool, record, [&spaces, i] { return spaces.title_of(i); }, document_.options.fonts,
-                      document_.options.text_font_face, services_);
-    advance_meter(services_, i);
-  }
-  pool.end_bulk();
-  if (damaged > 0) {
-    services_.alert("Loading",
-                    format_count("%d texts, style tables or pictures lie outside the file and could not be read. "
-                                 "The file may be damaged.",
-                                 damaged));
-  }
-  return true;
-}
-
-void Loader::read_links() {
+void Loader::read_links(SectionsRead& read) {
   LinkTable& links = document_.links;
   links.clear();
-  if (header_.links_size == 0 || header_.link_count == 0) return;
-  std::span<const uint8_t> block = section(bytes_, header_.links_offset, header_.links_size);
-  // The scan: each entry's path name and guard field lengths, raised to odd, must be at most
-  // 64 and 196. An entry that runs past the section ends the scan: what came before is kept.
-  std::size_t at = 0;
-  int seen = 0;
-  bool valid = true;
-  while (at < block.size() && seen < header_.link_count) {
-    const std::size_t name = block[at] | 1u;
-    if (name > 64) {
-      valid = false;
-      break;
-    }
-    const std::size_t guard_at = at + name + 1 + kLinkRecordSize;
-    if (guard_at >= block.size()) break;
-    const std::size_t guard = block[guard_at] | 1u;
-    if (guard > 196) {
-      valid = false;
-      break;
-    }
-    if (guard_at + guard + 1 > block.size()) break;
-    at = guard_at + guard + 1;
-    ++seen;
-  }
-  if (!valid) {
+  if (!read.links_present) return;
+  if (!read.links_valid) {
     services_.alert("Links", "Quillmarch was unable to read some links. The file may be damaged.");
     return;
   }
   services_.placard_step(format_count("Reading %d links", header_.link_count));
   services_.placard_range(header_.link_count);
-  const int16_t kept = links.adopt(std::vector<uint8_t>(block.begin(), block.begin() + at), static_cast<int16_t>(seen));
+  const int16_t kept = links.adopt(std::move(read.links));
   for (int i = 1; i < kept; i += 10) services_.placard_position(i);
   if (kept < header_.link_count) {
     services_.alert("Links", format_count("Only %d", kept) +
@@ -359,15 +351,14 @@ void Loader::read_links() {
   }
 }
 
-void Loader::read_keywords() {
+void Loader::read_keywords(SectionsRead& read) {
   KeywordTable& keywords = document_.keywords;
   keywords.clear();
   const int claimed = header_.keyword_count;
   services_.placard_step(format_count("Reading %d attributes", claimed));
   services_.placard_range(claimed);
   if (claimed == 0) return;
-  std::span<const uint8_t> records = section(bytes_, header_.keywords_offset, header_.keywords_size);
-  const int16_t kept = keywords.adopt(records, static_cast<int16_t>(claimed));
+  const int16_t kept = keywords.adopt(std::move(read.keywords));
   for (int i = 1; i < kept; i += 10) services_.placard_position(i);
   if (kept < claimed) {
     services_.alert("Reading keywords", format_count("Only %d", kept) +
@@ -465,10 +456,27 @@ LoadResult Loader::run() {
   if (header_.text_offset < kHeaderSize || header_.text_offset > bytes_.size()) header_.text_offset = 200;
   document_.header = header_;
 
+  // The links and keywords sections are read beside the spaces and texts.
+  SectionsRead sections;
+  bool sections_done = false;
+  std::thread reader;
+  try {
+    reader = std::thread([&sections, &sections_done, bytes = bytes_, header = header_] {
+      try {
+        sections = read_sections(bytes, header);
+        sections_done = true;
+      } catch (...) {
+        // Read again below, where a failure takes its usual course.
+      }
+    });
+  } catch (const std::system_error&) {
+  }
   read_spaces();
   read_texts();
-  read_links();
-  read_keywords();
+  if (reader.joinable()) reader.join();
+  if (!sections_done) sections = read_sections(bytes_, header_);
+  read_links(sections);
+  read_keywords(sections);
   const IdentityLookup lookup(document_.spaces);
   read_structure(lookup);
   LoadResult result;

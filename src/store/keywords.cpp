@@ -268,40 +268,53 @@ void KeywordTable::clear() {
   context_.notifier.notify([](DocumentObserver& o) { o.keywords_changed(); });
 }
 
-int16_t KeywordTable::adopt(std::span<const uint8_t> section, int16_t count) {
+KeywordTable::Prepared KeywordTable::prepare(std::span<const uint8_t> section, int16_t count) {
+  Prepared made;
+  if (section.empty() || count <= 0) return made;
+  made.empty_section = false;
+  try {
+    ByteReader reader(section);
+    while (made.records.size() < static_cast<std::size_t>(count) && reader.has(kKeywordRecordBase)) {
+      KeywordRecord record;
+      reader.bytes(record.name.bytes.data(), record.name.bytes.size());
+      const uint32_t n = reader.u32();
+      // The count is damage when the bytes cannot hold it; it never sizes an allocation
+      // beyond what is there.
+      if (n > reader.remaining() / kKeywordAssignmentSize) break;
+      record.assignments.reserve(n);
+      for (uint32_t a = 0; a < n; ++a) {
+        SpaceIdentity space;
+        space.id = reader.u32();
+        reader.bytes(space.creator.bytes.data(), space.creator.bytes.size());
+        if (record.held.insert(space).second) record.assignments.push_back(space);
+      }
+      made.assignments += record.assignments.size();
+      made.records.push_back(std::move(record));
+    }
+  } catch (const std::bad_alloc&) {
+    made.out_of_memory = true;
+    made.records.clear();
+    made.assignments = 0;
+  }
+  return made;
+}
+
+int16_t KeywordTable::adopt(std::span<const uint8_t> section, int16_t count) { return adopt(prepare(section, count)); }
+
+int16_t KeywordTable::adopt(Prepared prepared) {
   records_.clear();
   total_assignments_ = 0;
   rebuild_index();
   auto notify = [this] { context_.notifier.notify([](DocumentObserver& o) { o.keywords_changed(); }); };
-  if (section.empty() || count <= 0) {
+  if (prepared.empty_section) {
     notify();
     return 0;
   }
-  bool grown = context_.gate.allow();
+  bool grown = context_.gate.allow() && !prepared.out_of_memory;
   if (grown) {
     try {
-      std::vector<KeywordRecord> read;
-      std::size_t assigned = 0;
-      ByteReader reader(section);
-      while (read.size() < static_cast<std::size_t>(count) && reader.has(kKeywordRecordBase)) {
-        KeywordRecord record;
-        reader.bytes(record.name.bytes.data(), record.name.bytes.size());
-        const uint32_t n = reader.u32();
-        // The count is damage when the bytes cannot hold it; it never sizes an allocation
-        // beyond what is there.
-        if (n > reader.remaining() / kKeywordAssignmentSize) break;
-        record.assignments.reserve(n);
-        for (uint32_t a = 0; a < n; ++a) {
-          SpaceIdentity space;
-          space.id = reader.u32();
-          reader.bytes(space.creator.bytes.data(), space.creator.bytes.size());
-          if (record.held.insert(space).second) record.assignments.push_back(space);
-        }
-        assigned += record.assignments.size();
-        read.push_back(std::move(record));
-      }
-      records_ = std::move(read);
-      total_assignments_ = assigned;
+      records_ = std::move(prepared.records);
+      total_assignments_ = prepared.assignments;
       rebuild_index();
     } catch (const std::bad_alloc&) {
       grown = false;

@@ -143,7 +143,6 @@ class KeywordTable {
   // One line per keyword: "index name: id/creator id/creator ...".
   std::string dump() const;
 
- private:
   struct IdentityHash {
     std::size_t operator()(const SpaceIdentity& space) const;
   };
@@ -152,6 +151,18 @@ class KeywordTable {
     std::vector<SpaceIdentity> assignments;
     std::unordered_set<SpaceIdentity, IdentityHash> held;
   };
+  // adopt in two steps: prepare touches nothing but its arguments (a load runs it on another
+  // thread while the spaces are read), adopt then takes what it made.
+  struct Prepared {
+    bool empty_section = true;
+    bool out_of_memory = false;
+    std::vector<KeywordRecord> records;
+    std::size_t assignments = 0;
+  };
+  static Prepared prepare(std::span<const uint8_t> section, int16_t count);
+  int16_t adopt(Prepared prepared);
+
+ private:
 
   bool valid(int16_t index) const { return index >= 0 && index < count(); }
   bool holds_at(int16_t index, const SpaceIdentity& space) const;

@@ -507,35 +507,46 @@ void LinkTable::clear() {
   context_.notifier.notify([](DocumentObserver& o) { o.links_changed(); });
 }
 
-int16_t LinkTable::adopt(std::vector<uint8_t> block, int16_t count) {
-  reset();
-  if (count <= 0 || block.empty()) {
-    context_.notifier.notify([](DocumentObserver& o) { o.links_changed(); });
-    return 0;
-  }
+LinkTable::Prepared LinkTable::prepare(std::vector<uint8_t> block, int16_t count) {
+  Prepared made;
+  if (count <= 0 || block.empty()) return made;
   const std::size_t size = block.size();
   const std::size_t most = std::min<std::size_t>(static_cast<std::size_t>(count), size / kSmallestEntry);
-  offsets_.reserve(most);
-  sources_.reserve(most);
-  destinations_.reserve(most);
-  hashes_.reserve(most);
+  made.offsets.reserve(most);
+  made.sources.reserve(most);
+  made.destinations.reserve(most);
+  made.hashes.reserve(most);
 
   std::size_t at = 0;
-  while (offsets_.size() < static_cast<std::size_t>(count) && at < size) {
+  while (made.offsets.size() < static_cast<std::size_t>(count) && at < size) {
     const std::size_t room = size - at;
     const std::size_t name = part_size(block[at]);
     if (room < name + kLinkRecordSize + 1) break;
     const std::size_t entry = name + kLinkRecordSize + part_size(block[at + name + kLinkRecordSize]);
     if (room < entry) break;
-    offsets_.push_back(static_cast<uint32_t>(at));
-    sources_.push_back(load_u32_be(block.data() + at + name + kSourceIdField));
-    destinations_.push_back(load_u32_be(block.data() + at + name + kDestinationIdField));
-    hashes_.push_back(path_hash(counted_at(block, at)));
+    made.offsets.push_back(static_cast<uint32_t>(at));
+    made.sources.push_back(load_u32_be(block.data() + at + name + kSourceIdField));
+    made.destinations.push_back(load_u32_be(block.data() + at + name + kDestinationIdField));
+    made.hashes.push_back(path_hash(counted_at(block, at)));
     at += entry;
   }
   block.resize(at);
-  block_ = std::move(block);
-  index_stale_ = true;
+  made.block = std::move(block);
+  return made;
+}
+
+int16_t LinkTable::adopt(std::vector<uint8_t> block, int16_t count) { return adopt(prepare(std::move(block), count)); }
+
+int16_t LinkTable::adopt(Prepared prepared) {
+  reset();
+  if (!prepared.offsets.empty()) {
+    block_ = std::move(prepared.block);
+    offsets_ = std::move(prepared.offsets);
+    sources_ = std::move(prepared.sources);
+    destinations_ = std::move(prepared.destinations);
+    hashes_ = std::move(prepared.hashes);
+    index_stale_ = true;
+  }
   context_.notifier.notify([](DocumentObserver& o) { o.links_changed(); });
   return this->count();
 }

@@ -151,6 +151,14 @@ class LinkTable {
   // lie whole inside the bytes; whatever follows them is dropped. Lengths are not checked
   // against the limits here (read reports them). Returns how many entries were kept.
   int16_t adopt(std::vector<uint8_t> block, int16_t count);
+  // The same in two steps: prepare touches nothing but its arguments (a load runs it on
+  // another thread while the spaces are read), adopt then takes what it made.
+  struct Prepared {
+    std::vector<uint8_t> block;
+    std::vector<uint32_t> offsets, sources, destinations, hashes;
+  };
+  static Prepared prepare(std::vector<uint8_t> block, int16_t count);
+  int16_t adopt(Prepared prepared);
 
   // One line per link: index, path, guard, source, destination, anchor, arrival.
   std::string dump() const;

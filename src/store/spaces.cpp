@@ -48,6 +48,20 @@ std::optional<TreeNode> SpaceStore::node(int16_t index) const {
   return nodes_[index];
 }
 
+void SpaceStore::put_contents(int16_t index, const WritingSpace& contents) {
+  if (!valid(index)) return;
+  WritingSpace& record = records_[index];
+  record.text = contents.text;
+  record.text_length = contents.text_length;
+  record.styles = contents.styles;
+  record.styles_length = contents.styles_length;
+  record.picture_table = contents.picture_table;
+  record.picture_table_length = contents.picture_table_length;
+  record.picture_data = contents.picture_data;
+  record.picture_data_length = contents.picture_data_length;
+  changed();
+}
+
 void SpaceStore::put_space(int16_t index, const WritingSpace& record) {
   if (!valid(index)) return;
   WritingSpace& old = records_[index];

@@ -148,6 +148,9 @@ class SpaceStore {
 
   // Stores a record; sets the document changed flag. Out of range: nothing.
   void put_space(int16_t index, const WritingSpace& record);
+  // Stores only the contents fields of a record (text, style table, picture table and data,
+  // with their lengths), as loading fills them in; the identity stays. Out of range: nothing.
+  void put_contents(int16_t index, const WritingSpace& contents);
   // Stores a node; a node whose index field differs from the index shows the "Set Tree Node"
   // alert and is stored anyway. Sets the document changed flag.
   void set_node(int16_t index, const TreeNode& node);

@@ -223,10 +223,16 @@ TEST_F(QmwTest, CheckPrintsTheAlertsOfTheLoadAndTellsThemApartByItsStatus) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.file);
-    const QmwRun run = qmw({"check", row.file});
-    EXPECT_EQ(run.status, row.status);
-    EXPECT_EQ(run.out, row.out);
-    EXPECT_EQ(run.err, "");
+    // Texts read where the file has them, or copied as the desktop's Open copies them: the
+    // same alerts either way.
+    for (bool copy : {false, true}) {
+      std::vector<std::string> arguments = {"check", row.file};
+      if (copy) arguments.push_back("--copy-texts");
+      const QmwRun run = qmw(arguments);
+      EXPECT_EQ(run.status, row.status);
+      EXPECT_EQ(run.out, row.out);
+      EXPECT_EQ(run.err, "");
+    }
   }
 }
 
