@@ -1,7 +1,6 @@
 #include "files/document_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <numeric>
 #include <system_error>
@@ -41,41 +40,6 @@ std::optional<std::span<const uint8_t>> piece(std::span<const uint8_t> bytes, ui
 void advance_meter(Services& services, int i) {
   if (i % 10 == 1) services.placard_position(i);
 }
-
-// The loaded spaces by identity, for the structure and window records that name them: one
-// hashed probe per record instead of a search of the identity index. Of two spaces with the
-// same identity the first is found, as the index finds it.
-class IdentityLookup {
- public:
-  explicit IdentityLookup(const SpaceStore& spaces) : spaces_(spaces) {
-    const std::size_t count = static_cast<std::size_t>(std::max<int16_t>(spaces.count(), 0));
-    const std::size_t size = std::bit_ceil(std::max<std::size_t>(count * 2, 16));
-    mask_ = size - 1;
-    shift_ = 64 - std::countr_zero(size);
-    slots_.assign(mask_ + 1, -1);
-    for (std::size_t i = 0; i < count; ++i) {
-      std::size_t at = hash(spaces.record_at(static_cast<int16_t>(i)).id);
-      while (slots_[at] != -1) at = (at + 1) & mask_;
-      slots_[at] = static_cast<int16_t>(i);
-    }
-  }
-
-  int16_t find(const SpaceIdentity& identity) const {
-    for (std::size_t at = hash(identity.id); slots_[at] != -1; at = (at + 1) & mask_) {
-      const WritingSpace& record = spaces_.record_at(slots_[at]);
-      if (record.id == identity.id && record.creator.same_text(identity.creator)) return slots_[at];
-    }
-    return -1;
-  }
-
- private:
-  std::size_t hash(uint32_t id) const { return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> shift_); }
-
-  const SpaceStore& spaces_;
-  std::size_t mask_ = 0;
-  int shift_ = 60;
-  std::vector<int16_t> slots_;
-};
 
 // What the links and keywords steps take from their sections. Making it touches nothing but
 // the file's bytes, so a load does it on a thread of its own while the spaces and texts are

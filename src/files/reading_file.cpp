@@ -181,6 +181,9 @@ class ReadingLoader {
   }
 
   void read_notes() {
+    // Room for the notes the bytes can hold, at once: a record is 170 bytes.
+    notes_.reserve(std::min<std::size_t>(static_cast<std::size_t>(std::max<int16_t>(note_count_, 0)),
+                                         in_.remaining() / kMarginNoteRecordSize));
     for (int k = 0; k < note_count_; ++k) {
       const std::span<const uint8_t> record = in_.view(kMarginNoteRecordSize);
       if (record.empty() || load_u16_le(record.data()) != kMarginNoteTag) {
@@ -211,7 +214,7 @@ class ReadingLoader {
   int16_t note_count_ = 0;
   History history_;
   Bookmarks bookmarks_;
-  std::vector<MarginNote> notes_;
+  MarginNoteTable::Entries notes_;
 };
 
 }  // namespace

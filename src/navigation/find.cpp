@@ -37,9 +37,10 @@ std::vector<bool> keyword_carriers(const Document& document, int16_t keyword) {
 // For each space index, its note (the first entry in use with its identity), or null.
 std::vector<const MarginNote*> notes_by_index(const Document& document, const MarginNoteTable& notes) {
   std::vector<const MarginNote*> by_index(static_cast<std::size_t>(document.spaces.count()), nullptr);
+  const IdentityLookup spaces(document.spaces);  // a reading may hold a note for every space
   for (const MarginNote& note : notes.entries()) {
     if (note.in_use == 0) continue;
-    const int16_t index = document.spaces.index_of(note.space);
+    const int16_t index = spaces.find(note.space);
     if (index >= 0 && by_index[static_cast<std::size_t>(index)] == nullptr) {
       by_index[static_cast<std::size_t>(index)] = &note;
     }

@@ -1,6 +1,7 @@
 #include "store/spaces.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 
 #include "store/character_sets.h"
@@ -684,6 +685,31 @@ std::string SpaceStore::check_invariants() const {
     if (index_of(records_[i].identity()) != i) problem("two spaces share an identity, or one cannot be found");
   }
   return problems;
+}
+
+IdentityLookup::IdentityLookup(const SpaceStore& spaces) : spaces_(spaces) {
+  const std::size_t count = static_cast<std::size_t>(std::max<int16_t>(spaces.count(), 0));
+  const std::size_t size = std::bit_ceil(std::max<std::size_t>(count * 2, 16));
+  mask_ = size - 1;
+  shift_ = 64 - std::countr_zero(size);
+  slots_.assign(size, -1);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t at = hash(spaces.record_at(static_cast<int16_t>(i)).id);
+    while (slots_[at] != -1) at = (at + 1) & mask_;
+    slots_[at] = static_cast<int16_t>(i);
+  }
+}
+
+int16_t IdentityLookup::find(const SpaceIdentity& identity) const {
+  for (std::size_t at = hash(identity.id); slots_[at] != -1; at = (at + 1) & mask_) {
+    const WritingSpace& record = spaces_.record_at(slots_[at]);
+    if (record.id == identity.id && record.creator.same_text(identity.creator)) return slots_[at];
+  }
+  return -1;
+}
+
+std::size_t IdentityLookup::hash(uint32_t id) const {
+  return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> shift_);
 }
 
 }  // namespace qm

@@ -280,4 +280,22 @@ class SpaceStore {
   uint32_t taken_to_ = 0;
 };
 
+// The spaces of a store by identity, built once for many lookups (loading's structure and
+// window records, Find's keyword filter and margin notes): one hashed probe each instead of a
+// search of the identity index. Of two spaces with the same identity the first is found, as
+// index_of finds it. Valid while the store's spaces and identities stay as they are.
+class IdentityLookup {
+ public:
+  explicit IdentityLookup(const SpaceStore& spaces);
+  int16_t find(const SpaceIdentity& identity) const;
+
+ private:
+  std::size_t hash(uint32_t id) const;
+
+  const SpaceStore& spaces_;
+  std::size_t mask_ = 0;
+  int shift_ = 60;
+  std::vector<int16_t> slots_;
+};
+
 }  // namespace qm

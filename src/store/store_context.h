@@ -44,8 +44,8 @@ struct StoreContext {
 };
 
 // Resizes a table through the gate; false, with the table unchanged, when it cannot grow.
-template <typename T>
-bool grow_table(GrowthGate& gate, std::vector<T>& table, std::size_t new_size) {
+template <typename T, typename Allocator>
+bool grow_table(GrowthGate& gate, std::vector<T, Allocator>& table, std::size_t new_size) {
   if (new_size > table.size() && !gate.allow()) return false;
   try {
     table.resize(new_size);

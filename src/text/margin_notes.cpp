@@ -74,7 +74,7 @@ void MarginNoteTable::reset() {
   in_use_.clear();
 }
 
-void MarginNoteTable::replace(std::vector<MarginNote> entries) {
+void MarginNoteTable::replace(Entries entries) {
   entries_ = std::move(entries);
   rebuild_index();
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/services.h"
+#include "store/large_page_allocator.h"
 #include "store/space_identity.h"
 #include "store/store_context.h"
 
@@ -75,7 +76,10 @@ class MarginNoteTable {
   void reset();
   // Takes the entries of a loaded reading in their order (possibly none). Each entry in use
   // keeps its text; the index is rebuilt.
-  void replace(std::vector<MarginNote> entries);
+  // The table's entries: a reading may hold one for each of 32,767 spaces, some megabytes,
+  // which large pages serve in a few page faults.
+  using Entries = std::vector<MarginNote, LargePageAllocator<MarginNote>>;
+  void replace(Entries entries);
 
   // The first entry in use for this space, or nullptr. The pointer lasts until the next
   // change of the table.
@@ -110,7 +114,7 @@ class MarginNoteTable {
   static IdentityKey key_of(const SpaceIdentity& space);
   void rebuild_index();
 
-  std::vector<MarginNote> entries_;
+  Entries entries_;
   // (identity, entry index) of every entry in use, sorted: the first for an identity is its
   // note. Built once when a reading is opened; a note saved or deleted moves the rest along.
   std::vector<IndexEntry> in_use_;

@@ -209,7 +209,7 @@ TEST(MarginNoteTable, WritingClearsFreeSizesTheTableStopsAtItsCountAndResetStart
   EXPECT_EQ(table.entries()[1].text_size, 3u);
 
   // A table as large as the reading file can count takes no more entries.
-  std::vector<MarginNote> full(kMaxMarginNotes);
+  MarginNoteTable::Entries full(kMaxMarginNotes);
   for (std::size_t i = 0; i < full.size(); ++i) {
     full[i].in_use = 1;
     full[i].space = space(static_cast<uint32_t>(100 + i));
