@@ -93,7 +93,9 @@ void MarginNoteTable::rebuild_index() {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (entries_[i].in_use != 0) in_use_.push_back({key_of(entries_[i].space), i});
   }
-  std::sort(in_use_.begin(), in_use_.end());
+  // A reading written by this program lists its notes in the order of their spaces, which is
+  // mostly the order of their identities already.
+  if (!std::is_sorted(in_use_.begin(), in_use_.end())) std::sort(in_use_.begin(), in_use_.end());
 }
 
 const MarginNote* MarginNoteTable::note_of(const SpaceIdentity& space) const {
