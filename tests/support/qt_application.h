@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QString>
 #include <QWidget>
 
@@ -30,6 +31,16 @@ inline QString save_grab(QWidget& widget, const QString& name) {
   QDir().mkpath(directory);
   const QString path = directory + "/" + name + ".png";
   return widget.grab().save(path) ? path : QString();
+}
+
+// Types the characters one key press each, as a keyboard layout that has them would.
+inline void type_text(QWidget* field, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(field, &release);
+  }
 }
 
 }  // namespace qm::testing

@@ -115,16 +115,6 @@ TEST_F(LinkDialogsTest, BrowserDeletesAndListsOnlyCandidatesWhenMarked) {
   EXPECT_EQ(run_link_browser(nullptr, document, reading, 999), -1);
 }
 
-// Types the characters one key press each, as a keyboard layout that has them would.
-void type_text(QWidget* field, const QString& text) {
-  for (QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(field, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(field, &release);
-  }
-}
-
 // The name field as a user leaves it: the text typed, then the focus gone.
 void leave_with(QLineEdit* field, const QString& text) {
   field->setText(text);
@@ -186,11 +176,11 @@ TEST_F(LinkDialogsTest, EditorButtons) {
                              Typed{QStringLiteral("\u00E9\u20AC"), QStringLiteral("Walk\u00E9\u20AC")}}) {
     without_delete.path_field()->setText(QStringLiteral("Walk"));
     without_delete.path_field()->setCursorPosition(4);
-    type_text(without_delete.path_field(), typed.keys);
+    testing::type_text(without_delete.path_field(), typed.keys);
     EXPECT_EQ(without_delete.path_field()->text(), typed.field);
   }
   without_delete.guard_field()->clear();
-  type_text(without_delete.guard_field(), QStringLiteral("yes \u2192 no"));
+  testing::type_text(without_delete.guard_field(), QStringLiteral("yes \u2192 no"));
   EXPECT_EQ(without_delete.guard_field()->text(), QStringLiteral("yes  no"));
   EXPECT_EQ(without_delete.button(kLinkDeleteButton), nullptr);
   EXPECT_EQ(run_link_editor(nullptr, document, 50, true), kLinkEditorCancelled);

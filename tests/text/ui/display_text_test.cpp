@@ -14,16 +14,6 @@
 namespace qm {
 namespace {
 
-// Types the characters one key press each, as a keyboard layout that has them would.
-void type_text(QWidget* field, const QString& text) {
-  for (QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(field, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(field, &release);
-  }
-}
-
 TEST(DisplayText, EveryByteHasOneCharacterAndComesBack) {
   struct Row {
     std::string display;
@@ -62,7 +52,7 @@ TEST(DisplayText, CharactersOutsideTheSetAreRefused) {
 
   QLineEdit field;
   field.setValidator(new DisplaySetValidator(&field));
-  type_text(&field, QStringLiteral("R\u00E9sum\u00E9 \u2013 \u4E2D!"));
+  testing::type_text(&field, QStringLiteral("R\u00E9sum\u00E9 \u2013 \u4E2D!"));
   EXPECT_EQ(field.text(), QStringLiteral("R\u00E9sum\u00E9 \u2013 !"));
   EXPECT_EQ(exact_display(field.text()), "R\xE9sum\xE9 \x96 !");
 }
