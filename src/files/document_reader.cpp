@@ -435,6 +435,13 @@ LoadResult Loader::run() {
     });
   } catch (const std::system_error&) {
   }
+  // Joined on every way out, an exception from the steps below included.
+  struct Joined {
+    std::thread& thread;
+    ~Joined() {
+      if (thread.joinable()) thread.join();
+    }
+  } joined{reader};
   read_spaces();
   read_texts();
   if (reader.joinable()) reader.join();
