@@ -212,12 +212,16 @@ void Loader::read_texts() {
   const WritingSpace* records = count > 0 ? &spaces.record_at(0) : nullptr;  // stays in place
   auto fetch_styles = [in_place, texts, records, count](int at) {
     if (in_place && at < count && records[at].styles_length > 0) {
+      // The table's first two cache lines: its run count and the first runs.
       const uint8_t* ahead = texts + records[at].styles;
+      const uint8_t* next_line = ahead + 64;
 #if defined(__x86_64__)
       // Written out: the compiler drops a __builtin_prefetch it cannot see the use of.
       asm volatile("prefetcht0 %0" : : "m"(*ahead));
+      if (records[at].styles_length > 64) asm volatile("prefetcht0 %0" : : "m"(*next_line));
 #else
       __builtin_prefetch(ahead);
+      if (records[at].styles_length > 64) __builtin_prefetch(next_line);
 #endif
     }
   };

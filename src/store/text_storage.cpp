@@ -257,9 +257,9 @@ bool check_style_table(const MemoryPool& pool, const WritingSpace& record,
                                          "> appears to be invalid.");
     return false;
   }
-  const StyleRun none;
+  // Every run lies whole in the table (checked above): only its font number is read.
   for (int i = 0; i < runs; ++i) {
-    const int16_t number = read_style_run(table, i, none).font_number;
+    const int16_t number = load_s16_be(table.data() + 2 + static_cast<std::size_t>(i) * kStyleRunSize + 8);
     if (!fonts.has_number(number)) fonts.add(number, default_face, false);
   }
   return true;
