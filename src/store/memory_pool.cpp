@@ -48,10 +48,10 @@ bool MemoryPool::LeftmostTree::reserve(uint32_t leaves, bool keep_nodes) {
   }
   if (keep_nodes) {
     for (uint32_t leaf = 0; leaf < capacity_; ++leaf) nodes[capacity + leaf] = nodes_[capacity_ + leaf];
-    for (uint32_t node = capacity - 1; node >= 1; --node) nodes[node] = std::max(nodes[2 * node], nodes[2 * node + 1]);
   }
   nodes_.swap(nodes);
   capacity_ = capacity;
+  if (keep_nodes) rebuild_inner();
   return true;
 }
 
@@ -79,10 +79,14 @@ uint32_t MemoryPool::LeftmostTree::leftmost_at_least(uint32_t least) const {
   return node - capacity_;
 }
 
+void MemoryPool::LeftmostTree::rebuild_inner() {
+  for (uint32_t node = capacity_ - 1; node >= 1; --node) nodes_[node] = std::max(nodes_[2 * node], nodes_[2 * node + 1]);
+}
+
 template <typename Value>
 void MemoryPool::LeftmostTree::rebuild(uint32_t count, Value value) {
   for (uint32_t leaf = 0; leaf < capacity_; ++leaf) nodes_[capacity_ + leaf] = leaf < count ? value(leaf) : 0;
-  for (uint32_t node = capacity_ - 1; node >= 1; --node) nodes_[node] = std::max(nodes_[2 * node], nodes_[2 * node + 1]);
+  rebuild_inner();
 }
 
 bool PoolArea::resize(std::size_t size) {

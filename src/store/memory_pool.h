@@ -163,6 +163,9 @@ class MemoryPool {
     void rebuild(uint32_t count, Value value);
 
    private:
+    // Every inner node from its two children, from the leaves up.
+    void rebuild_inner();
+
     uint32_t capacity_ = 0;         // leaves, a power of two
     std::vector<uint32_t, LargePageAllocator<uint32_t>> nodes_;  // node 1 is the root, leaf n is node capacity_ + n
   };

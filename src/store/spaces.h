@@ -281,7 +281,7 @@ class SpaceStore {
 };
 
 // The spaces of a store by identity, built once for many lookups (loading's structure and
-// window records, Find's keyword filter and margin notes): one hashed probe each instead of a
+// window records, Find's margin notes): one hashed probe each instead of a
 // search of the identity index. Of two spaces with the same identity the first is found, as
 // index_of finds it. Valid while the store's spaces and identities stay as they are.
 class IdentityLookup {

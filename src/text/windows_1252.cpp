@@ -21,7 +21,7 @@ void append_utf8(std::string& out, uint8_t display) {
     out += static_cast<char>(display);
     return;
   }
-  const char32_t c = display < 0xA0 ? kHighControls[display - 0x80] : char32_t{display};
+  const char32_t c = windows_1252_char(display);
   if (c < 0x800) {
     out += static_cast<char>(0xC0 | (c >> 6));
     out += static_cast<char>(0x80 | (c & 0x3F));
@@ -33,6 +33,18 @@ void append_utf8(std::string& out, uint8_t display) {
 }
 
 }  // namespace
+
+char32_t windows_1252_char(uint8_t display) {
+  return display >= 0x80 && display < 0xA0 ? kHighControls[display - 0x80] : char32_t{display};
+}
+
+int windows_1252_byte(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c < 0x100)) return static_cast<int>(c);
+  for (int i = 0; i < 32; ++i) {
+    if (kHighControls[i] == c) return 0x80 + i;
+  }
+  return -1;
+}
 
 std::string windows_1252_to_utf8(std::string_view display) {
   std::string out;

@@ -11,6 +11,9 @@
 
 namespace qm {
 
+// The character of a display-set byte, and the byte of a character (-1 when the set has none).
+char32_t windows_1252_char(uint8_t display);
+int windows_1252_byte(char32_t c);
 // Display-set bytes as UTF-8.
 std::string windows_1252_to_utf8(std::string_view display);
 // Stored-set bytes, translated to the display set, as UTF-8.
