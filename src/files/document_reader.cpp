@@ -257,7 +257,7 @@ void Loader::read_texts() {
     }
     advance_meter(services_, i);
   }
-  pool.end_bulk();
+  // The pool stays in bulk mode: its search trees are made when an allocation first needs them.
   if (damaged > 0) {
     services_.alert("Loading",
                     format_count("%d texts, style tables or pictures lie outside the file and could not be read. "

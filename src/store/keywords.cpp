@@ -75,6 +75,18 @@ std::size_t KeywordTable::IdentityHash::operator()(const SpaceIdentity& space) c
   return h ^ (std::size_t{space.id} * 0x9E3779B97F4A7C15ull) ^ (std::size_t{space.creator.length()} << 7);
 }
 
+namespace {
+
+// Takes a key out of a sorted table of keys; false when it was not there.
+bool erase_held(std::vector<IdentityKey>& held, const IdentityKey& key) {
+  const auto at = std::lower_bound(held.begin(), held.end(), key);
+  if (at == held.end() || *at != key) return false;
+  held.erase(at);
+  return true;
+}
+
+}  // namespace
+
 KeywordTable::KeywordTable(StoreContext& context) : context_(context) { rebuild_index(); }
 
 std::optional<KeywordEntry> KeywordTable::keyword(int16_t index) const {
@@ -95,7 +107,8 @@ int16_t KeywordTable::find(std::string_view name) const {
 }
 
 bool KeywordTable::holds_at(int16_t index, const SpaceIdentity& space) const {
-  return records_[static_cast<std::size_t>(index)].held.contains(space);
+  const std::vector<IdentityKey>& held = records_[static_cast<std::size_t>(index)].held;
+  return std::binary_search(held.begin(), held.end(), IdentityKey::of(space));
 }
 
 bool KeywordTable::holds(int16_t index, const SpaceIdentity& space) const {
@@ -120,7 +133,7 @@ int16_t KeywordTable::create(std::string_view name, const SpaceIdentity& space) 
       KeywordRecord record;
       record.name.set(name);
       record.assignments.push_back(space);
-      record.held.insert(space);
+      record.held.push_back(IdentityKey::of(space));
       records_.push_back(std::move(record));
       index_name(index);
     } catch (const std::bad_alloc&) {
@@ -148,7 +161,8 @@ bool KeywordTable::assign(int16_t index, const SpaceIdentity& space) {
     try {
       record.assignments.push_back(space);
       try {
-        record.held.insert(space);
+        const IdentityKey key = IdentityKey::of(space);
+        record.held.insert(std::lower_bound(record.held.begin(), record.held.end(), key), key);
       } catch (const std::bad_alloc&) {
         record.assignments.pop_back();
         throw;
@@ -169,7 +183,7 @@ bool KeywordTable::assign(int16_t index, const SpaceIdentity& space) {
 bool KeywordTable::unassign(int16_t index, const SpaceIdentity& space) {
   if (!valid(index) || !holds_at(index, space)) return false;
   KeywordRecord& record = records_[static_cast<std::size_t>(index)];
-  record.held.erase(space);
+  erase_held(record.held, IdentityKey::of(space));
   record.assignments.erase(std::find(record.assignments.begin(), record.assignments.end(), space));
   --total_assignments_;
   if (record.assignments.empty()) {
@@ -185,7 +199,7 @@ void KeywordTable::remove_space(const SpaceIdentity& space) {
   bool any = false;
   for (std::size_t k = 0; k < records_.size(); ++k) {
     KeywordRecord& record = records_[k];
-    if (!record.held.erase(space)) continue;
+    if (!erase_held(record.held, IdentityKey::of(space))) continue;
     record.assignments.erase(std::find(record.assignments.begin(), record.assignments.end(), space));
     --total_assignments_;
     emptied[k] = record.assignments.empty();
@@ -198,7 +212,11 @@ void KeywordTable::remove_space(const SpaceIdentity& space) {
 
 void KeywordTable::remove_spaces(const std::vector<SpaceIdentity>& spaces) {
   if (spaces.empty()) return;
-  const std::unordered_set<SpaceIdentity, IdentityHash> gone(spaces.begin(), spaces.end());
+  std::vector<IdentityKey> gone;
+  gone.reserve(spaces.size());
+  for (const SpaceIdentity& space : spaces) gone.push_back(IdentityKey::of(space));
+  std::sort(gone.begin(), gone.end());
+  auto is_gone = [&gone](const IdentityKey& key) { return std::binary_search(gone.begin(), gone.end(), key); };
   std::vector<bool> emptied(records_.size(), false);
   bool any = false;
   for (std::size_t k = 0; k < records_.size(); ++k) {
@@ -206,15 +224,12 @@ void KeywordTable::remove_spaces(const std::vector<SpaceIdentity>& spaces) {
     std::size_t kept = 0;
     for (std::size_t a = 0; a < record.assignments.size(); ++a) {
       const SpaceIdentity& assigned = record.assignments[a];
-      if (gone.contains(assigned)) {
-        record.held.erase(assigned);
-      } else {
-        record.assignments[kept++] = assigned;
-      }
+      if (!is_gone(IdentityKey::of(assigned))) record.assignments[kept++] = assigned;
     }
     const std::size_t removed = record.assignments.size() - kept;
     if (removed == 0) continue;
     record.assignments.resize(kept);
+    std::erase_if(record.held, is_gone);
     total_assignments_ -= removed;
     emptied[k] = kept == 0;
     any = true;
@@ -282,11 +297,21 @@ KeywordTable::Prepared KeywordTable::prepare(std::span<const uint8_t> section, i
       // beyond what is there.
       if (n > reader.remaining() / kKeywordAssignmentSize) break;
       record.assignments.reserve(n);
+      record.held.reserve(n);
       for (uint32_t a = 0; a < n; ++a) {
         SpaceIdentity space;
         space.id = reader.u32();
         reader.bytes(space.creator.bytes.data(), space.creator.bytes.size());
-        if (record.held.insert(space).second) record.assignments.push_back(space);
+        record.assignments.push_back(space);
+        record.held.push_back(IdentityKey::of(space));
+      }
+      std::vector<IdentityKey>& held = record.held;
+      if (!std::is_sorted(held.begin(), held.end())) std::sort(held.begin(), held.end());
+      if (std::adjacent_find(held.begin(), held.end()) != held.end()) {
+        // A space assigned twice keeps its first place only.
+        std::unordered_set<SpaceIdentity, IdentityHash> seen;
+        std::erase_if(record.assignments, [&seen](const SpaceIdentity& space) { return !seen.insert(space).second; });
+        held.erase(std::unique(held.begin(), held.end()), held.end());
       }
       made.assignments += record.assignments.size();
       made.records.push_back(std::move(record));

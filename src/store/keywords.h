@@ -5,7 +5,7 @@
 //
 // Invariants:
 //  - records_[i] is keyword i; its assignments are in assignment order and hold each space
-//    at most once; held is exactly the set of its assignments;
+//    at most once; held is exactly the sorted keys of its assignments;
 //  - a keyword whose last assignment is removed is removed at once; keywords with no
 //    assignment exist only when a file brought them in;
 //  - first_by_name_ maps the ASCII upper-cased name of every keyword to the lowest index with
@@ -149,7 +149,7 @@ class KeywordTable {
   struct KeywordRecord {
     KeywordName name;
     std::vector<SpaceIdentity> assignments;
-    std::unordered_set<SpaceIdentity, IdentityHash> held;
+    std::vector<IdentityKey> held;  // the assignments' keys, sorted
   };
   // adopt in two steps: prepare touches nothing but its arguments (a load runs it on another
   // thread while the spaces are read), adopt then takes what it made.

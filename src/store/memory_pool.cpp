@@ -8,7 +8,8 @@
 //     last ends at the area's size. Unused entries have offset 0 and size 0 and are not linked.
 //  I3 Every block and every free span is at least one byte long.
 //  I4 free_spans_ holds each free span's size at its number (0 elsewhere); unused_ holds 1 at
-//     each unused entry's number (0 elsewhere, beyond the table too).
+//     each unused entry's number (0 elsewhere, beyond the table too). While bulk_ is set the
+//     trees are out of date, and may be smaller than the table: end_bulk makes them again.
 //  I5 locked_count_ is the number of entries with flags 5.
 // First fit in table order is the lowest number whose free_spans_ value is large enough, so
 // it costs a descent of the tree, not a scan of the table. Compaction walks the address list
@@ -226,12 +227,14 @@ void MemoryPool::begin_bulk(uint32_t expected) {
   }
 }
 
-void MemoryPool::end_bulk() {
-  if (!bulk_) return;
-  bulk_ = false;
+bool MemoryPool::end_bulk() {
+  if (!bulk_) return true;
   const uint32_t count = table_size();
+  if (!free_spans_.reserve(count, false) || !unused_.reserve(count, false)) return false;
+  bulk_ = false;
   free_spans_.rebuild(count, [this](uint32_t n) { return table_[n].flags == kFreeSpan ? table_[n].size : 0u; });
   unused_.rebuild(count, [this](uint32_t n) { return table_[n].flags == 0 ? 1u : 0u; });
+  return true;
 }
 
 MemoryPool::BlockNumber MemoryPool::allocate(uint32_t size) { return allocate(size, true, true); }
@@ -241,8 +244,7 @@ MemoryPool::BlockNumber MemoryPool::allocate(uint32_t size, bool may_compact, bo
   uint32_t found = 0;
   if (hint_ < table_.size() && table_[hint_].flags == kFreeSpan && table_[hint_].size >= size) {
     found = hint_;
-  } else {
-    end_bulk();
+  } else if (end_bulk()) {
     const uint32_t first_fit = free_spans_.leftmost_at_least(size);
     if (first_fit != LeftmostTree::kNone) found = first_fit;
   }
@@ -294,7 +296,7 @@ bool MemoryPool::grow(uint32_t size) {
 uint32_t MemoryPool::fresh_entry() {
   const uint64_t after = static_cast<uint64_t>(hint_) + 1;
   if (after + 1 < table_.size() && table_[after].flags == 0) return static_cast<uint32_t>(after);
-  end_bulk();
+  if (!end_bulk()) return 0;
   const uint32_t unused = unused_.leftmost_at_least(1);
   if (unused != LeftmostTree::kNone) return unused;
   const uint32_t first_added = table_size();
@@ -310,15 +312,13 @@ bool MemoryPool::add_table_entries(uint32_t steps) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  // While loading in bulk the trees are rebuilt at the end: only their room is needed now.
-  if (!free_spans_.reserve(static_cast<uint32_t>(new_size), !bulk_) ||
-      !unused_.reserve(static_cast<uint32_t>(new_size), !bulk_)) {
+  // While loading in bulk the trees are made again when the mode ends.
+  if (bulk_) return true;
+  if (!free_spans_.reserve(static_cast<uint32_t>(new_size)) || !unused_.reserve(static_cast<uint32_t>(new_size))) {
     table_.resize(static_cast<std::size_t>(old_size));
     return false;
   }
-  if (!bulk_) {
-    for (uint64_t n = old_size; n < new_size; ++n) unused_.set(static_cast<uint32_t>(n), 1);
-  }
+  for (uint64_t n = old_size; n < new_size; ++n) unused_.set(static_cast<uint32_t>(n), 1);
   return true;
 }
 
@@ -387,7 +387,7 @@ void MemoryPool::move_below(uint32_t block, uint32_t gap) {
 }
 
 uint32_t MemoryPool::compact() {
-  end_bulk();
+  end_bulk();  // compaction itself needs no tree: short of memory for them, it runs without
   uint32_t number = first_;
   while (number != 0 && table_[number].flags != kFreeSpan) number = table_[number].next;
   if (number == 0) return 0;

@@ -135,11 +135,13 @@ class MemoryPool {
 
   // Loading many blocks one after the other: the table is made large enough for expected more
   // entries at once (in steps of 1024, as it would grow anyway) and the search trees are not
-  // kept up until end_bulk, which rebuilds them. Allocation, freeing and locking give exactly
+  // kept up until end_bulk, which makes them again. Allocation, freeing and locking give exactly
   // the blocks they give outside this mode; an allocation that needs the trees (the hint does
-  // not serve it) ends the mode first.
+  // not serve it) ends the mode first, so a load may leave the mode on, and a document that is
+  // only read never makes its trees. end_bulk is false, with the mode still on, when there is
+  // no memory for the trees; an allocation that needs them then fails.
   void begin_bulk(uint32_t expected);
-  void end_bulk();
+  bool end_bulk();
 
   // Test hook: making or growing the area beyond this many bytes fails, as if the memory could
   // not be had.

@@ -79,19 +79,10 @@ void MarginNoteTable::replace(Entries entries) {
   rebuild_index();
 }
 
-MarginNoteTable::IdentityKey MarginNoteTable::key_of(const SpaceIdentity& space) {
-  IdentityKey key;
-  key.id = space.id;
-  key.creator[0] = space.creator.length();
-  const std::string_view characters = space.creator.view();
-  std::copy(characters.begin(), characters.end(), key.creator.begin() + 1);
-  return key;
-}
-
 void MarginNoteTable::rebuild_index() {
   in_use_.clear();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].in_use != 0) in_use_.push_back({key_of(entries_[i].space), i});
+    if (entries_[i].in_use != 0) in_use_.push_back({IdentityKey::of(entries_[i].space), i});
   }
   // A reading written by this program lists its notes in the order of their spaces, which is
   // mostly the order of their identities already.
@@ -99,7 +90,7 @@ void MarginNoteTable::rebuild_index() {
 }
 
 const MarginNote* MarginNoteTable::note_of(const SpaceIdentity& space) const {
-  const IdentityKey key = key_of(space);
+  const IdentityKey key = IdentityKey::of(space);
   auto it = std::lower_bound(in_use_.begin(), in_use_.end(), IndexEntry{key, 0});
   if (it == in_use_.end() || it->first != key) return nullptr;
   return &entries_[it->second];
@@ -157,7 +148,7 @@ NoteSaveResult MarginNoteTable::save_note(Services& services, const SpaceIdentit
   // 3. An empty text frees the entry: saving an empty note deletes it.
   if (text.empty()) {
     if (entry.in_use != 0) {
-      const IndexEntry held{key_of(space), at};
+      const IndexEntry held{IdentityKey::of(space), at};
       auto it = std::lower_bound(in_use_.begin(), in_use_.end(), held);
       if (it != in_use_.end() && *it == held) in_use_.erase(it);
     }
@@ -167,7 +158,7 @@ NoteSaveResult MarginNoteTable::save_note(Services& services, const SpaceIdentit
     return NoteSaveResult::Deleted;
   }
   if (entry.in_use == 0) {
-    const IndexEntry held{key_of(space), at};
+    const IndexEntry held{IdentityKey::of(space), at};
     in_use_.insert(std::lower_bound(in_use_.begin(), in_use_.end(), held), held);
   }
   entry.in_use = 1;

@@ -103,15 +103,7 @@ class MarginNoteTable {
   GrowthGate& gate() { return gate_; }
 
  private:
-  // What SpaceIdentity's equality compares: the id, the creator's length byte and its
-  // characters up to that length (the bytes after them zero here).
-  struct IdentityKey {
-    uint32_t id = 0;
-    std::array<uint8_t, 8> creator{};
-    auto operator<=>(const IdentityKey&) const = default;
-  };
   using IndexEntry = std::pair<IdentityKey, std::size_t>;
-  static IdentityKey key_of(const SpaceIdentity& space);
   void rebuild_index();
 
   Entries entries_;

@@ -467,6 +467,14 @@ class PlainPool {
     hint_ = 1;
   }
   void set_area_limit(uint64_t limit) { limit_ = limit; }
+  // Loading in bulk changes no rule; it only makes room for the entries to come.
+  void begin_bulk() {
+    if (hint_ + 2 > table_.size()) add_entries();
+  }
+  void add_entries() {
+    const uint32_t first = static_cast<uint32_t>(table_.size());
+    for (uint32_t n = first; n < first + 1024; ++n) table_.push_back(PoolEntry{n, 0, 0, 0});
+  }
 
   Block allocate(uint32_t size, bool may_compact = true, bool may_grow = true) {
     if (size == 0) return 0;
@@ -548,7 +556,7 @@ class PlainPool {
       if (table_[n].flags == 0) return n;
     }
     const uint32_t first = static_cast<uint32_t>(table_.size());
-    for (uint32_t n = first; n < first + 1024; ++n) table_.push_back(PoolEntry{n, 0, 0, 0});
+    add_entries();
     return first;
   }
   bool grow(uint32_t size) {
@@ -592,6 +600,12 @@ TEST(MemoryPool, AgreesWithThePlainRulesOverALongRandomRun) {
     };
     for (int step = 0; step < 4000; ++step) {
       SCOPED_TRACE(testing::Message() << "step " << step);
+      // Now and then the pool goes into bulk mode and is left in it, as a load leaves it: the
+      // next operation that needs the search trees must make them.
+      if (random() % 40 == 0) {
+        pool.begin_bulk(0);
+        plain.begin_bulk();
+      }
       const uint32_t choice = random() % 100;
       if (choice < 60) {
         const uint32_t kind = random() % 100;
