@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "files/bytes.h"
 #include "files/file_replacement.h"
 #include "files/options_file.h"
+#include "files/work_slices.h"
 #include "store/text_storage.h"
 
 namespace qm {
@@ -140,7 +142,7 @@ void Loader::read_spaces() {
   const bool enlarge = services_.shift_key_down();
   SpaceStore& spaces = document_.spaces;
   spaces.begin_bulk_add(present);
-  for (int i = 0; i < present; ++i) {
+  auto decode = [&records, enlarge](int i) {
     WritingSpace record = decode_space(records.data() + static_cast<std::size_t>(i) * kSpaceRecordSize);
     if (enlarge) {
       record.window_rect.left = static_cast<int16_t>(record.window_rect.left - 24);
@@ -148,17 +150,28 @@ void Loader::read_spaces() {
       record.window_rect.right = static_cast<int16_t>(record.window_rect.right + 24);
       record.window_rect.bottom = static_cast<int16_t>(record.window_rect.bottom + 36);
     }
-    // The node of a loaded space: outside the tree until the structure links it.
-    TreeNode node;
-    node.index = static_cast<int16_t>(i);
-    node.view_mark = 0;
-    node.outline_state = 0;
-    if (spaces.add_space(node, record) < 0) {
-      services_.alert("Reading writing spaces", "Out of memory (1).");
-      break;
+    return record;
+  };
+  // The records are decoded straight into the store, on several threads.
+  if (const std::optional<std::span<WritingSpace>> room = spaces.room_for_loaded(static_cast<std::size_t>(present))) {
+    work_in_slices(room->size(), [room = *room, &decode](std::size_t first, std::size_t last) {
+      for (std::size_t i = first; i < last; ++i) std::construct_at(&room[i], decode(static_cast<int>(i)));
+    });
+    spaces.add_loaded();
+    for (int i = 0; i < static_cast<int>(room->size()); ++i) advance_meter(services_, i);
+  } else {
+    // No room for them all at once: one at a time, as far as they go.
+    for (int i = 0; i < present; ++i) {
+      // The node of a loaded space: outside the tree until the structure links it.
+      TreeNode node;
+      node.index = static_cast<int16_t>(i);
+      node.view_mark = 0;
+      node.outline_state = 0;
+      if (spaces.add_space(node, decode(i)) < 0) break;
+      advance_meter(services_, i);
     }
-    advance_meter(services_, i);
   }
+  if (spaces.count() < present) services_.alert("Reading writing spaces", "Out of memory (1).");
   spaces.end_bulk_add();
   if (spaces.count() < claimed) {
     services_.alert("Reading writing spaces",

@@ -1,5 +1,7 @@
-// An allocator for the store's big tables (records, nodes): a table of some megabytes is put
-// on large pages, so that loading 32,767 spaces costs a few page faults instead of thousands.
+// An allocator for the store's big tables (records, nodes, the pool's block table): a table of
+// half a megabyte or more is put on large pages, so that loading 32,767 spaces costs a few page
+// faults instead of thousands. A page fault costs as much as clearing a good part of a large
+// page, more so on a virtual machine, so even a table that fills a quarter of one gains.
 // Small tables go through the ordinary heap.
 #pragma once
 
@@ -7,7 +9,10 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 namespace qm {
 
@@ -15,6 +20,7 @@ template <typename T>
 struct LargePageAllocator {
   using value_type = T;
   static constexpr std::size_t kLargePage = std::size_t{2} << 20;
+  static constexpr std::size_t kLargeTable = kLargePage / 4;
 
   LargePageAllocator() = default;
   template <typename U>
@@ -22,7 +28,7 @@ struct LargePageAllocator {
 
   T* allocate(std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
-    if (bytes < kLargePage) {
+    if (bytes < kLargeTable) {
       void* p = std::malloc(bytes);
       if (p == nullptr) throw std::bad_alloc();
       return static_cast<T*>(p);
@@ -37,6 +43,35 @@ struct LargePageAllocator {
 
   template <typename U>
   bool operator==(const LargePageAllocator<U>&) const {
+    return true;
+  }
+};
+
+// The same for a table whose new elements are written right after it grows (a load decodes
+// thousands of records into it, on several threads): growing it with resize leaves them as the
+// memory has them instead of filling them first, so each page is first touched by the thread
+// that writes it. Only for types that any bytes make a valid object of.
+template <typename T>
+struct FilledLaterAllocator : LargePageAllocator<T> {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+  template <typename U>
+  struct rebind {
+    using other = FilledLaterAllocator<U>;
+  };
+
+  FilledLaterAllocator() = default;
+  template <typename U>
+  FilledLaterAllocator(const FilledLaterAllocator<U>&) {}
+
+  template <typename U>
+  void construct(U*) noexcept {}
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    std::construct_at(p, std::forward<Args>(args)...);
+  }
+
+  template <typename U>
+  bool operator==(const FilledLaterAllocator<U>&) const {
     return true;
   }
 };

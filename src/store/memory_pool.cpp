@@ -90,13 +90,17 @@ void MemoryPool::LeftmostTree::rebuild(uint32_t count, Value value) {
   rebuild_inner();
 }
 
-bool PoolArea::resize(std::size_t size) {
+bool PoolArea::resize(std::size_t size, bool keep_bytes) {
   if (size == 0) {
     release();
     return true;
   }
   void* moved = nullptr;
-  if (keeper_) {
+  if (!keep_bytes) {
+    moved = std::malloc(size);
+    if (moved == nullptr) return false;
+    release();
+  } else if (keeper_) {
     moved = std::malloc(size);
     if (moved == nullptr) return false;
     std::memcpy(moved, bytes_, std::min(size, size_));
@@ -276,7 +280,9 @@ bool MemoryPool::grow(uint32_t size) {
   const uint64_t old_size = area_.size();
   const uint64_t new_size = old_size + added;
   if (new_size > UINT32_MAX || new_size > area_limit_) return false;
-  if (!area_.resize(static_cast<std::size_t>(new_size))) return false;
+  // An area that is one free span holds nothing to keep (the memory check of a load).
+  const bool empty = first_ != 0 && first_ == last_ && table_[first_].flags == kFreeSpan;
+  if (!area_.resize(static_cast<std::size_t>(new_size), !empty)) return false;
   const uint32_t span = fresh_entry();
   if (span == 0) {
     area_.resize(static_cast<std::size_t>(old_size));

@@ -48,8 +48,9 @@ class PoolArea {
   ~PoolArea() { release(); }
 
   // False, with the area as it was, when the memory cannot be had. A borrowed area moves into
-  // memory of its own here.
-  bool resize(std::size_t size);
+  // memory of its own here. Without keep_bytes the area's bytes need not be kept (nothing in
+  // it is in use), which spares copying them.
+  bool resize(std::size_t size, bool keep_bytes = true);
   void release();
   // The area becomes bytes it does not own, kept alive by keeper (a private, copy-on-write
   // mapping of a file, so writing into the area changes only this copy).

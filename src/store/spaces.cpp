@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdio>
 
 #include "store/character_sets.h"
@@ -204,6 +205,54 @@ void SpaceStore::begin_bulk_add(std::size_t expected) {
   }
 }
 
+std::optional<std::span<WritingSpace>> SpaceStore::room_for_loaded(std::size_t count) {
+  assert(bulk_);
+  const std::size_t total = records_.size() + std::min<std::size_t>(count, kMaxRecords);
+  try {
+    records_.reserve(total);
+    nodes_.reserve(total);
+    identity_index_.reserve(total);
+    previous_.reserve(total);
+    last_child_.reserve(total);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+  std::size_t allowed = 0;
+  while (allowed < count) {
+    if (records_.size() + allowed >= static_cast<std::size_t>(kMaxRecords)) {
+      context_.services.show_alert(AlertLevel::Advice, "creating text space",
+                                   "This document already holds 32,767 writing spaces, the most a document can hold.");
+      break;
+    }
+    if (!context_.gate.allow()) break;
+    ++allowed;
+  }
+  loaded_from_ = records_.size();
+  records_.resize(loaded_from_ + allowed);  // left for the caller to write
+  return std::span<WritingSpace>(records_.data() + loaded_from_, allowed);
+}
+
+void SpaceStore::add_loaded() {
+  for (std::size_t i = loaded_from_; i < records_.size(); ++i) {
+    const auto index = static_cast<int16_t>(i);
+    TreeNode node;
+    node.index = index;
+    node.view_mark = 0;
+    node.outline_state = 0;
+    nodes_.push_back(node);
+    previous_.push_back(-1);
+    last_child_.push_back(-1);
+    identity_index_.push_back({static_cast<int32_t>(records_[i].id), index});  // sorted at end_bulk_add
+    if (records_[i].id == taken_to_) ++taken_to_;
+    context_.notifier.notify([index](DocumentObserver& o) { o.space_added(index); });
+  }
+  if (records_.size() > loaded_from_) {
+    tree_changed();
+    changed();
+  }
+  loaded_from_ = records_.size();
+}
+
 void SpaceStore::end_bulk_add() {
   bulk_ = false;
   rebuild_identity_index();
@@ -216,8 +265,11 @@ void SpaceStore::rebuild_identity_index() {
   for (std::size_t i = 0; i < records_.size(); ++i) {
     identity_index_.push_back({static_cast<int32_t>(records_[i].id), static_cast<int16_t>(i)});
   }
-  std::stable_sort(identity_index_.begin(), identity_index_.end(),
-                   [](const IndexEntry& a, const IndexEntry& b) { return a.id < b.id; });
+  // Spaces are mostly made, and so stored, in the order of their ids.
+  auto by_id = [](const IndexEntry& a, const IndexEntry& b) { return a.id < b.id; };
+  if (!std::is_sorted(identity_index_.begin(), identity_index_.end(), by_id)) {
+    std::stable_sort(identity_index_.begin(), identity_index_.end(), by_id);
+  }
 }
 
 std::string SpaceStore::title_of(const WritingSpace& record) const {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -178,6 +179,14 @@ class SpaceStore {
   // the end_bulk_add. expected is how many will come, so the tables grow once.
   void begin_bulk_add(std::size_t expected = 0);
   void end_bulk_add();
+  // Loading many spaces at once, in bulk: room for the records of count more spaces, as many
+  // as count calls of add_space would add (the growth gate is asked once for each, and a store
+  // that reaches 32,767 spaces stops there with add_space's alert). The caller writes every
+  // record of the span, from as many threads as it likes, then add_loaded adds them, each with
+  // a node outside the tree, before anything else uses the store. None, with nothing asked of
+  // the gate, when the tables cannot grow that much at once.
+  std::optional<std::span<WritingSpace>> room_for_loaded(std::size_t count);
+  void add_loaded();
 
   // The root's title is the document's title; set by the options (TITLE) or the file name.
   void set_document_title(std::string_view display_title) { document_title_ = display_title; }
@@ -260,7 +269,8 @@ class SpaceStore {
   void changed() { context_.notifier.mark_changed(); }
 
   StoreContext& context_;
-  std::vector<WritingSpace, LargePageAllocator<WritingSpace>> records_;
+  std::vector<WritingSpace, FilledLaterAllocator<WritingSpace>> records_;
+  std::size_t loaded_from_ = 0;  // the first record room_for_loaded made, until add_loaded
   std::vector<TreeNode, LargePageAllocator<TreeNode>> nodes_;
   std::vector<IndexEntry> identity_index_;
   bool bulk_ = false;

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <functional>
 
+#include "files/document_writer.h"
+#include "store/document_generator.h"
 #include "support/document_bytes.h"
 #include "support/recording_services.h"
 
@@ -427,6 +429,45 @@ TEST_F(DocumentReaderTest, WindowsComeLastRecordFirstWithTheFirstActiveOneMarked
     EXPECT_EQ(document.spaces.record_at(2).window_rect, (Rect16{50, 60, 350, 260}));
     EXPECT_EQ(document.spaces.record_at(0).window_rect, (WritingSpace{}.window_rect));
     EXPECT_FALSE(document.changed());
+  }
+}
+
+// The store refusing to grow while the spaces are read keeps the spaces read before, whole and
+// in order, however many there are (a large document decodes its records on several threads).
+TEST_F(DocumentReaderTest, WhenTheStoreCannotGrowTheSpacesReadSoFarAreKept) {
+  struct Row {
+    int spaces;
+    int fail_at;  // the growth that fails, counted from the first space's
+  };
+  const Row rows[] = {{3, 1}, {3, 3}, {9000, 8500}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.spaces << " spaces, growth " << row.fail_at << " fails");
+    RecordingServices quiet;
+    Document original{quiet, preferences};
+    GeneratorSettings settings;
+    settings.spaces = row.spaces;
+    settings.links = 0;
+    settings.keywords = 0;
+    settings.text_bytes = 0;
+    ASSERT_TRUE(generate_document(original, settings));
+    const std::optional<std::vector<uint8_t>> bytes = document_file_bytes(original, {}, false);
+    ASSERT_TRUE(bytes.has_value());
+
+    document.clear();
+    document.context.gate.fail_growth(row.fail_at);
+    services.alerts.clear();
+    ASSERT_TRUE(load_document_bytes(document, *bytes).loaded);
+    const int kept = row.fail_at - 1;
+    ASSERT_EQ(document.spaces.count(), kept);
+    const std::vector<std::string> alerts = alert_texts(services);
+    ASSERT_GE(alerts.size(), 2u);
+    EXPECT_EQ(alerts[0], "Reading writing spaces: Out of memory (1).");
+    EXPECT_EQ(alerts[1], "Reading writing spaces: Only " + std::to_string(kept) + " of the " +
+                             std::to_string(row.spaces) + " writing spaces could be read. The file may be damaged.");
+    int differing = 0;
+    for (int16_t i = 0; i < kept; ++i) differing += !(document.spaces.record_at(i).identity() == original.spaces.record_at(i).identity());
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(document.spaces.check_invariants(), "");
   }
 }
 
