@@ -1,6 +1,13 @@
 // Saving for the commands that write a document, through the real save path.
 #include "cli/command_session.h"
 
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+
 #include "files/document_writer.h"
 
 namespace qm {
@@ -12,6 +19,24 @@ bool leave_at_exit = false;
 void leave_documents_at_exit() {
 #if !defined(__SANITIZE_ADDRESS__)
   leave_at_exit = true;
+#endif
+}
+
+void use_large_heap_pages() {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && defined(__GLIBC__)
+  constexpr std::size_t kLargePage = std::size_t{2} << 20;
+  constexpr std::size_t kStep = std::size_t{64} << 20;
+  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the most glibc allows: tables up to it come from the heap
+  mallopt(M_TOP_PAD, static_cast<int>(kStep));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kStep));
+  // One allocation makes the heap reach a step beyond it; its memory then gets large pages.
+  void* first = std::malloc(kLargePage);
+  if (first == nullptr) return;
+  const auto from = (reinterpret_cast<std::uintptr_t>(first) + kLargePage - 1) & ~(kLargePage - 1);
+  const auto to = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(kLargePage - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  std::free(first);
 #endif
 }
 

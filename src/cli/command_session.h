@@ -18,6 +18,12 @@ namespace qm {
 // rightly report it.)
 void leave_documents_at_exit();
 
+// qmw's main calls this once, first: every thread takes its memory from one heap, grown in
+// large steps whose memory comes in large pages. A page fault costs as much as clearing a
+// good part of a large page, and loading a large document makes thousands of small tables
+// and strings. (Not under the sanitizers, which bring their own allocator.)
+void use_large_heap_pages();
+
 struct CommandSession {
   // Alerts are printed on `alerts` as "LEVEL: TITLE: TEXT" lines.
   explicit CommandSession(std::FILE* alerts) : services(alerts) {}

@@ -128,6 +128,7 @@ int run(const CLI::App& app, const Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qm::use_large_heap_pages();
   qm::leave_documents_at_exit();
   CLI::App app("qmw: work on Quillmarch hypertext documents without the desktop program", "qmw");
   Arguments arguments;

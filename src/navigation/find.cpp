@@ -2,12 +2,16 @@
 // titles in the stored set (read through the stored-to-display map, upper-casing too when
 // case is ignored) and once against texts already in the display set (margin notes and the
 // root's title, which is the document's). Keyword and note lookups are turned into tables by
-// space index before the loop, so the loop itself allocates nothing.
+// space index before the loop, so the loop itself allocates nothing but the matches.
 #include "navigation/find.h"
 
 #include <algorithm>
+#include <mutex>
 #include <span>
+#include <thread>
+#include <utility>
 
+#include "files/work_slices.h"
 #include "navigation/query.h"
 
 namespace qm {
@@ -69,27 +73,41 @@ std::optional<std::vector<FindMatch>> find_text(const Document& document, const 
   const int16_t root = spaces.root_index();
 
   if (meter && meter->range) meter->range(count);
-  std::vector<FindMatch> matches;
-  for (int16_t i = 0; i < count; ++i) {
-    if (meter && meter->position && i % 16 == 0) meter->position(i);
-    if (!any_keyword && !carries[static_cast<std::size_t>(i)]) continue;
-    bool matched = query.empty();
-    if (!matched) {
-      const WritingSpace& record = spaces.record_at(i);
-      const std::span<const uint8_t> text = stored_text(document.pool, record);
-      if (text.empty()) continue;
-      matched = stored_query.evaluate(text).value;
-      if (!matched && options.search_titles) {
-        matched = i == root ? display_query.evaluate(spaces.title_of(i)).value
-                            : stored_query.evaluate(bytes_of(record.title.view())).value;
+  // The spaces are searched in slices on several threads (the search only reads); each slice
+  // keeps its matches in index order, and the slices are joined in order. The meter is moved
+  // by the calling thread alone, over the slices it searches itself.
+  const std::thread::id caller = std::this_thread::get_id();
+  std::mutex joined;
+  std::vector<std::pair<std::size_t, std::vector<FindMatch>>> slices;
+  work_in_slices(static_cast<std::size_t>(count), [&](std::size_t first, std::size_t last) {
+    const bool moves_meter = meter && meter->position && std::this_thread::get_id() == caller;
+    std::vector<FindMatch> matches;
+    for (auto i = static_cast<int16_t>(first); i < static_cast<int16_t>(last); ++i) {
+      if (moves_meter && i % 16 == 0) meter->position(i);
+      if (!any_keyword && !carries[static_cast<std::size_t>(i)]) continue;
+      bool matched = query.empty();
+      if (!matched) {
+        const WritingSpace& record = spaces.record_at(i);
+        const std::span<const uint8_t> text = stored_text(document.pool, record);
+        if (text.empty()) continue;
+        matched = stored_query.evaluate(text).value;
+        if (!matched && options.search_titles) {
+          matched = i == root ? display_query.evaluate(spaces.title_of(i)).value
+                              : stored_query.evaluate(bytes_of(record.title.view())).value;
+        }
+        if (!matched && search_notes) {
+          const MarginNote* note = note_of[static_cast<std::size_t>(i)];
+          matched = note != nullptr && display_query.evaluate(note->text).value;
+        }
       }
-      if (!matched && search_notes) {
-        const MarginNote* note = note_of[static_cast<std::size_t>(i)];
-        matched = note != nullptr && display_query.evaluate(note->text).value;
-      }
+      if (matched) matches.push_back({i, spaces.title_of(i)});
     }
-    if (matched) matches.push_back({i, spaces.title_of(i)});
-  }
+    const std::lock_guard<std::mutex> lock(joined);
+    slices.emplace_back(first, std::move(matches));
+  });
+  std::sort(slices.begin(), slices.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<FindMatch> matches;
+  for (auto& slice : slices) matches.insert(matches.end(), slice.second.begin(), slice.second.end());
   if (meter && meter->position) meter->position(0);
   return matches;
 }
