@@ -150,8 +150,7 @@ TreeNode SpaceStore::make_node() const {
 
 int16_t SpaceStore::add_space(const TreeNode& node, const WritingSpace& record) {
   if (records_.size() >= static_cast<std::size_t>(kMaxRecords)) {
-    context_.services.show_alert(AlertLevel::Advice, "creating text space",
-                                 "This document already holds 32,767 writing spaces, the most a document can hold.");
+    report_full();
     return -1;
   }
   const std::size_t n = records_.size() + 1;
@@ -191,9 +190,8 @@ int16_t SpaceStore::add_space(const TreeNode& node, const WritingSpace& record) 
   return index;
 }
 
-void SpaceStore::begin_bulk_add(std::size_t expected) {
-  bulk_ = true;
-  const std::size_t total = records_.size() + std::min<std::size_t>(expected, kMaxRecords);
+bool SpaceStore::reserve_for(std::size_t more) {
+  const std::size_t total = records_.size() + std::min<std::size_t>(more, kMaxRecords);
   try {
     records_.reserve(total);
     nodes_.reserve(total);
@@ -201,27 +199,28 @@ void SpaceStore::begin_bulk_add(std::size_t expected) {
     previous_.reserve(total);
     last_child_.reserve(total);
   } catch (const std::bad_alloc&) {
-    // Growing one space at a time still works.
+    return false;
   }
+  return true;
+}
+
+void SpaceStore::report_full() const {
+  context_.services.show_alert(AlertLevel::Advice, "creating text space",
+                               "This document already holds 32,767 writing spaces, the most a document can hold.");
+}
+
+void SpaceStore::begin_bulk_add(std::size_t expected) {
+  bulk_ = true;
+  static_cast<void>(reserve_for(expected));  // short of memory, growing one space at a time still works
 }
 
 std::optional<std::span<WritingSpace>> SpaceStore::room_for_loaded(std::size_t count) {
   assert(bulk_);
-  const std::size_t total = records_.size() + std::min<std::size_t>(count, kMaxRecords);
-  try {
-    records_.reserve(total);
-    nodes_.reserve(total);
-    identity_index_.reserve(total);
-    previous_.reserve(total);
-    last_child_.reserve(total);
-  } catch (const std::bad_alloc&) {
-    return std::nullopt;
-  }
+  if (!reserve_for(count)) return std::nullopt;
   std::size_t allowed = 0;
   while (allowed < count) {
     if (records_.size() + allowed >= static_cast<std::size_t>(kMaxRecords)) {
-      context_.services.show_alert(AlertLevel::Advice, "creating text space",
-                                   "This document already holds 32,767 writing spaces, the most a document can hold.");
+      report_full();
       break;
     }
     if (!context_.gate.allow()) break;

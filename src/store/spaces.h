@@ -265,6 +265,9 @@ class SpaceStore {
   void tree_changed() { root_cache_valid_ = false; }
   void ensure_mirrors() const;
   void rebuild_identity_index();
+  // Room in every table for more spaces; false when the memory cannot be had.
+  bool reserve_for(std::size_t more);
+  void report_full() const;  // the alert of a store that holds 32,767 spaces
   bool id_taken(uint32_t id) const;
   void changed() { context_.notifier.mark_changed(); }
 
