@@ -84,11 +84,12 @@ row() {
   local -a m
   mapfile -t m < <(means "$export")
   local first="${m[${4:-0}]}"
-  awk -v label="$label" -v a="$first" -v b="${m[1]}" -v goal="$goal" 'BEGIN {
+  awk -v label="$label" -v a="$first" -v b="${m[1]}" -v goal="$goal" -v shown="${5:-}" 'BEGIN {
     ratio = a / b
-    printf "%-48s %9.1f ms %9.1f ms %7.2fx %6sx  %s\n", label, a * 1000, b * 1000, ratio, "<=" goal, (ratio <= goal ? "met" : "MISSED")
-    exit (ratio <= goal ? 0 : 1)
-  }' || [ "${5:-}" = shown ] || missed=1
+    result = shown == "shown" ? "(shown, not a goal)" : (ratio <= goal ? "met" : "MISSED")
+    printf "%-48s %9.1f ms %9.1f ms %7.2fx %6sx  %s\n", label, a * 1000, b * 1000, ratio, "<=" goal, result
+    exit (ratio <= goal || shown == "shown" ? 0 : 1)
+  }' || missed=1
 }
 row "load: qmw check vs cat > /dev/null" load 4
 row "load copying the texts (the desktop's Open) vs cat" load 4 2 shown

@@ -1,6 +1,9 @@
 #include "files/document_reader.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <numeric>
@@ -89,6 +92,19 @@ SectionsRead read_sections(std::span<const uint8_t> bytes, const DocumentHeader&
                                           static_cast<int16_t>(header.keyword_count));
   }
   return read;
+}
+
+// Has the system give memory its pages now rather than at first touch. Only page tables
+// change, never the bytes, so the memory may be in use meanwhile.
+void bring_in_for_writing(std::span<const uint8_t> memory) {
+#if defined(MADV_POPULATE_WRITE)
+  constexpr std::uintptr_t kPage = 4096;
+  const auto from = (reinterpret_cast<std::uintptr_t>(memory.data()) + kPage - 1) & ~(kPage - 1);
+  const auto to = (reinterpret_cast<std::uintptr_t>(memory.data()) + memory.size()) & ~(kPage - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+  static_cast<void>(memory);
+#endif
 }
 
 class Loader {
@@ -437,12 +453,20 @@ LoadResult Loader::run() {
   if (header_.text_offset < kHeaderSize || header_.text_offset > bytes_.size()) header_.text_offset = 200;
   document_.header = header_;
 
-  // The links and keywords sections are read beside the spaces and texts.
+  // The links and keywords sections are read beside the spaces and texts. Copying the texts,
+  // that thread first has the system bring in the pool's memory the texts will fill, which
+  // costs as much as copying them.
   SectionsRead sections;
   bool sections_done = false;
   std::thread reader;
+  std::span<const uint8_t> texts_memory;
+  if (!keeper_) {
+    const std::span<const uint8_t> area = document_.pool.area_memory();
+    texts_memory = area.first(std::min<std::size_t>(area.size(), header_.text_size));
+  }
   try {
-    reader = std::thread([&sections, &sections_done, bytes = bytes_, header = header_] {
+    reader = std::thread([&sections, &sections_done, bytes = bytes_, header = header_, texts_memory] {
+      bring_in_for_writing(texts_memory);
       try {
         sections = read_sections(bytes, header);
         sections_done = true;

@@ -118,6 +118,9 @@ class MemoryPool {
   PoolEntry entry(uint32_t number) const;
   uint32_t table_size() const { return static_cast<uint32_t>(table_.size()); }
   uint32_t area_size() const { return static_cast<uint32_t>(area_.size()); }
+  // Where the area lies now (until it grows or is made again), for the system to bring its
+  // memory in ahead of use; never for reading or writing blocks.
+  std::span<const uint8_t> area_memory() const { return {area_.data(), area_.size()}; }
   // The entry most recently made a free span by splitting or growing; allocation looks there
   // first. It may since have been allocated, freed again or merged away.
   uint32_t hint() const { return hint_; }
