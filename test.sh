@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds everything with warnings as errors, runs every test, then builds
-# the engine tests again with AddressSanitizer and UndefinedBehaviorSanitizer and runs them.
+# the engine tests again with AddressSanitizer and UndefinedBehaviorSanitizer, and once more with
+# ThreadSanitizer (loading and Find work on several threads), and runs them.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 qm_install_packages
@@ -14,6 +15,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 sanitize_status=0
 (cd "$QM_TOP/build-sanitize" && ctest --output-on-failure -j "$(qm_jobs)" --timeout 900) > "$QM_TOP/build-sanitize/ctest.log" 2>&1 || sanitize_status=1
+
+qm_build build-threads -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_THREAD_SANITIZE=ON -DQM_ENGINE_ONLY=ON -DQM_BENCH=OFF
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+threads_status=0
+(cd "$QM_TOP/build-threads" && ctest --output-on-failure -j "$(qm_jobs)" --timeout 900) > "$QM_TOP/build-threads/ctest.log" 2>&1 || threads_status=1
 
 # Fuzzing: the libFuzzer targets built with clang in build-fuzz, each run 20 seconds from the
 # seeds the writers make; a crash, leak, hang or failed check fails the script.
@@ -37,4 +43,6 @@ echo "=== Tests (RelWithDebInfo) ==="
 summary "$QM_TOP/build/ctest.log" $main_status
 echo "=== Tests (AddressSanitizer + UndefinedBehaviorSanitizer) ==="
 summary "$QM_TOP/build-sanitize/ctest.log" $sanitize_status
-exit $((main_status | sanitize_status | fuzz_status))
+echo "=== Tests (ThreadSanitizer) ==="
+summary "$QM_TOP/build-threads/ctest.log" $threads_status
+exit $((main_status | sanitize_status | threads_status | fuzz_status))

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "reading_fixture.h"
+#include "store/document_generator.h"
 
 namespace qm {
 namespace {
@@ -97,6 +100,42 @@ TEST_F(FindTest, MovesTheMeterEverySixteenthSpace) {
                      [&](int n) { meter.push_back(std::to_string(n)); }};
   find_text(document, &reading.notes, {"cat", -1, false, false, false}, &recorder);
   EXPECT_EQ(meter, (std::vector<std::string>{"range 34", "0", "16", "32", "0"}));
+}
+
+// A document large enough to be searched on several threads gives the matches a search of one
+// space at a time gives, in index order, and the meter moves only forward.
+TEST_F(FindTest, ALargeDocumentGivesWhatASpaceAtATimeGives) {
+  Document large{services, preferences};
+  GeneratorSettings settings;
+  settings.spaces = 20000;
+  settings.links = 0;
+  settings.keywords = 0;
+  settings.text_bytes = 2000000;
+  ASSERT_TRUE(generate_document(large, settings));
+  std::vector<std::string> queries;
+  for (int16_t from : {int16_t{7}, int16_t{12345}}) {
+    const std::string text = large.spaces.title_of(from);  // a generated title's words are the texts' words
+    queries.push_back(text.substr(0, text.find(' ')));
+  }
+  queries.push_back(queries[0] + "|" + queries[1]);
+  for (const std::string& query : queries) {
+    SCOPED_TRACE(query);
+    std::vector<int> positions;
+    FindMeter meter{nullptr, [&](int n) { positions.push_back(n); }};
+    const auto matches = find_text(large, nullptr, {query, -1, false, false, false}, &meter);
+    ASSERT_TRUE(matches);
+    std::vector<int16_t> found;
+    for (const FindMatch& m : *matches) found.push_back(m.index);
+    std::vector<int16_t> one_at_a_time;
+    for (int16_t i = 0; i < large.spaces.count(); ++i) {
+      if (find_in_space(large, i, query, false)) one_at_a_time.push_back(i);
+    }
+    EXPECT_FALSE(one_at_a_time.empty());
+    EXPECT_EQ(found, one_at_a_time);
+    ASSERT_FALSE(positions.empty());
+    EXPECT_EQ(positions.back(), 0);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end() - 1));
+  }
 }
 
 TEST_F(FindTest, FindsTheFirstHitInASpace) {
