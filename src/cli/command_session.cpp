@@ -1,4 +1,5 @@
-// Saving for the commands that write a document, through the real save path.
+// The process settings of qmw, and saving for the commands that write a document through the
+// real save path.
 #include "cli/command_session.h"
 
 #include <malloc.h>

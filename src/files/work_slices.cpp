@@ -11,7 +11,7 @@ namespace {
 
 // Below this many items a slice costs more to start than it saves.
 constexpr std::size_t kSliceItems = 4096;
-// Loading is bound by memory more than by arithmetic: more threads than this gain nothing.
+// Loading and Find are bound by memory more than by arithmetic: more threads gain nothing.
 constexpr unsigned kMostThreads = 4;
 
 }  // namespace
