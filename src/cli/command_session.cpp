@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "files/document_writer.h"
+#include "store/large_page_allocator.h"
 
 namespace qm {
 
@@ -25,7 +26,6 @@ void leave_documents_at_exit() {
 
 void use_large_heap_pages() {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && defined(__GLIBC__)
-  constexpr std::size_t kLargePage = std::size_t{2} << 20;
   constexpr std::size_t kStep = std::size_t{64} << 20;
   mallopt(M_ARENA_MAX, 1);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the most glibc allows: tables up to it come from the heap
@@ -34,9 +34,9 @@ void use_large_heap_pages() {
   // One allocation makes the heap reach a step beyond it; its memory then gets large pages.
   void* first = std::malloc(kLargePage);
   if (first == nullptr) return;
-  const auto from = (reinterpret_cast<std::uintptr_t>(first) + kLargePage - 1) & ~(kLargePage - 1);
-  const auto to = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(kLargePage - 1);
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  const auto start = reinterpret_cast<std::uintptr_t>(first);
+  const auto heap_end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  if (heap_end > start) advise_whole_pages(first, heap_end - start, kLargePage, MADV_HUGEPAGE);
   std::free(first);
 #endif
 }

@@ -98,10 +98,7 @@ SectionsRead read_sections(std::span<const uint8_t> bytes, const DocumentHeader&
 // change, never the bytes, so the memory may be in use meanwhile.
 void bring_in_for_writing(std::span<const uint8_t> memory) {
 #if defined(MADV_POPULATE_WRITE)
-  constexpr std::uintptr_t kPage = 4096;
-  const auto from = (reinterpret_cast<std::uintptr_t>(memory.data()) + kPage - 1) & ~(kPage - 1);
-  const auto to = (reinterpret_cast<std::uintptr_t>(memory.data()) + memory.size()) & ~(kPage - 1);
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+  advise_whole_pages(memory.data(), memory.size(), 4096, MADV_POPULATE_WRITE);
 #else
   static_cast<void>(memory);
 #endif
@@ -178,12 +175,7 @@ void Loader::read_spaces() {
   } else {
     // No room for them all at once: one at a time, as far as they go.
     for (int i = 0; i < present; ++i) {
-      // The node of a loaded space: outside the tree until the structure links it.
-      TreeNode node;
-      node.index = static_cast<int16_t>(i);
-      node.view_mark = 0;
-      node.outline_state = 0;
-      if (spaces.add_space(node, decode(i)) < 0) break;
+      if (spaces.add_space(SpaceStore::loaded_node(static_cast<int16_t>(i)), decode(i)) < 0) break;
       advance_meter(services_, i);
     }
   }
@@ -206,8 +198,9 @@ void Loader::read_texts() {
   // The texts stay in the file's pages when they may and lie in order: the pool's area becomes
   // the text section and each block is made where the file has it.
   std::optional<uint32_t> in_place_entries = keeper_ ? texts_lie_in_order() : std::nullopt;
-  uint8_t* texts = const_cast<uint8_t*>(bytes_.data()) + base;
+  uint8_t* texts = nullptr;  // the text section, kept in place
   if (in_place_entries) {
+    texts = const_cast<uint8_t*>(bytes_.data()) + base;  // the base lies in the file (checked in order)
     const uint32_t section = static_cast<uint32_t>(std::min<uint64_t>(header_.text_size, bytes_.size() - base));
     if (!pool.borrow(texts, section, keeper_)) in_place_entries.reset();
   }

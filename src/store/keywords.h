@@ -163,7 +163,6 @@ class KeywordTable {
   int16_t adopt(Prepared prepared);
 
  private:
-
   bool valid(int16_t index) const { return index >= 0 && index < count(); }
   bool holds_at(int16_t index, const SpaceIdentity& space) const;
   void index_name(int16_t index);

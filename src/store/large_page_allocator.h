@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -16,10 +17,20 @@
 
 namespace qm {
 
+inline constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+// Gives the system advice (MADV_...) for the pages of `page` bytes that lie whole within
+// [begin, begin + size); a range that holds none is left alone.
+inline void advise_whole_pages(const void* begin, std::size_t size, std::size_t page, int advice) {
+  const auto at = reinterpret_cast<std::uintptr_t>(begin);
+  const std::uintptr_t from = (at + page - 1) & ~(page - 1);
+  const std::uintptr_t to = (at + size) & ~(page - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, advice);
+}
+
 template <typename T>
 struct LargePageAllocator {
   using value_type = T;
-  static constexpr std::size_t kLargePage = std::size_t{2} << 20;
   static constexpr std::size_t kLargeTable = kLargePage / 4;
 
   LargePageAllocator() = default;

@@ -96,15 +96,12 @@ bool PoolArea::resize(std::size_t size, bool keep_bytes) {
     return true;
   }
   void* moved = nullptr;
-  if (!keep_bytes) {
+  if (!keep_bytes || keeper_) {
+    // Fresh memory: nothing to keep, or borrowed bytes that are not ours to reallocate.
     moved = std::malloc(size);
     if (moved == nullptr) return false;
+    if (keep_bytes) std::memcpy(moved, bytes_, std::min(size, size_));
     release();
-  } else if (keeper_) {
-    moved = std::malloc(size);
-    if (moved == nullptr) return false;
-    std::memcpy(moved, bytes_, std::min(size, size_));
-    keeper_.reset();
   } else {
     moved = std::realloc(bytes_, size);
     if (moved == nullptr) return false;
@@ -113,12 +110,7 @@ bool PoolArea::resize(std::size_t size, bool keep_bytes) {
   size_ = size;
   // A large area is better served by large pages: loading a document of 20 MB of text then
   // takes a few dozen page faults instead of thousands.
-  constexpr std::size_t kLargePage = 2u << 20;
-  if (size >= 2 * kLargePage) {
-    const auto start = (reinterpret_cast<std::uintptr_t>(bytes_) + kLargePage - 1) & ~(kLargePage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(bytes_) + size) & ~(kLargePage - 1);
-    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-  }
+  if (size >= 2 * kLargePage) advise_whole_pages(bytes_, size, kLargePage, MADV_HUGEPAGE);
   return true;
 }
 

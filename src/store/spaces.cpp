@@ -148,6 +148,14 @@ TreeNode SpaceStore::make_node() const {
   return node;
 }
 
+TreeNode SpaceStore::loaded_node(int16_t index) {
+  TreeNode node;
+  node.index = index;
+  node.view_mark = 0;
+  node.outline_state = 0;
+  return node;
+}
+
 int16_t SpaceStore::add_space(const TreeNode& node, const WritingSpace& record) {
   if (records_.size() >= static_cast<std::size_t>(kMaxRecords)) {
     report_full();
@@ -234,11 +242,7 @@ std::optional<std::span<WritingSpace>> SpaceStore::room_for_loaded(std::size_t c
 void SpaceStore::add_loaded() {
   for (std::size_t i = loaded_from_; i < records_.size(); ++i) {
     const auto index = static_cast<int16_t>(i);
-    TreeNode node;
-    node.index = index;
-    node.view_mark = 0;
-    node.outline_state = 0;
-    nodes_.push_back(node);
+    nodes_.push_back(loaded_node(index));
     previous_.push_back(-1);
     last_child_.push_back(-1);
     identity_index_.push_back({static_cast<int32_t>(records_[i].id), index});  // sorted at end_bulk_add

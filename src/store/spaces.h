@@ -172,6 +172,8 @@ class SpaceStore {
                                  Justification justification);
   // The node for the index the next added space will get.
   TreeNode make_node() const;
+  // The node of a loaded space: outside the tree until the structure links it.
+  static TreeNode loaded_node(int16_t index);
   // Adds a space, not yet placed in the tree. Returns its index, or -1 when the store cannot
   // grow or already holds 32,767 spaces (reported with an alert).
   int16_t add_space(const TreeNode& node, const WritingSpace& record);

@@ -14,6 +14,10 @@ namespace qm {
 
 namespace {
 
+// Where run i begins in a style table: after the 2-byte run count.
+std::size_t style_run_at(int i) { return 2 + static_cast<std::size_t>(i) * kStyleRunSize; }
+constexpr std::size_t kRunFontNumber = 8;  // the run's font number field
+
 std::span<const uint8_t> block_bytes(const MemoryPool& pool, uint32_t block, int32_t length) {
   if (block == 0 || length <= 0) return {};
   std::span<const uint8_t> bytes = pool.bytes(block);
@@ -28,14 +32,14 @@ uint16_t style_run_count(std::span<const uint8_t> table) {
 
 StyleRun read_style_run(std::span<const uint8_t> table, int i, const StyleRun& default_run) {
   if (i < 0 || i >= style_run_count(table)) return default_run;
-  const std::size_t at = 2 + static_cast<std::size_t>(i) * kStyleRunSize;
+  const std::size_t at = style_run_at(i);
   if (at + kStyleRunSize > table.size()) return default_run;
   const uint8_t* p = table.data() + at;
   StyleRun run;
   run.first_character = load_u32_be(p);
   run.line_height = load_s16_be(p + 4);
   run.ascent = load_s16_be(p + 6);
-  run.font_number = load_s16_be(p + 8);
+  run.font_number = load_s16_be(p + kRunFontNumber);
   run.face = p[10];
   run.filler = p[11];
   run.size = load_s16_be(p + 12);
@@ -47,13 +51,13 @@ StyleRun read_style_run(std::span<const uint8_t> table, int i, const StyleRun& d
 
 void write_style_run(std::span<uint8_t> table, int i, const StyleRun& run) {
   if (i < 0 || i >= style_run_count(table)) return;
-  const std::size_t at = 2 + static_cast<std::size_t>(i) * kStyleRunSize;
+  const std::size_t at = style_run_at(i);
   if (at + kStyleRunSize > table.size()) return;
   uint8_t* p = table.data() + at;
   store_u32_be(p, run.first_character);
   store_s16_be(p + 4, run.line_height);
   store_s16_be(p + 6, run.ascent);
-  store_s16_be(p + 8, run.font_number);
+  store_s16_be(p + kRunFontNumber, run.font_number);
   p[10] = run.face;
   p[11] = run.filler;
   store_s16_be(p + 12, run.size);
@@ -259,7 +263,7 @@ bool check_style_table(const MemoryPool& pool, const WritingSpace& record,
   }
   // Every run lies whole in the table (checked above): only its font number is read.
   for (int i = 0; i < runs; ++i) {
-    const int16_t number = load_s16_be(table.data() + 2 + static_cast<std::size_t>(i) * kStyleRunSize + 8);
+    const int16_t number = load_s16_be(table.data() + style_run_at(i) + kRunFontNumber);
     if (!fonts.has_number(number)) fonts.add(number, default_face, false);
   }
   return true;

@@ -74,11 +74,11 @@ class MarginNoteTable {
 
   // Back to a new reading's table (every note freed, one free entry).
   void reset();
-  // Takes the entries of a loaded reading in their order (possibly none). Each entry in use
-  // keeps its text; the index is rebuilt.
   // The table's entries: a reading may hold one for each of 32,767 spaces, some megabytes,
   // which large pages serve in a few page faults.
   using Entries = std::vector<MarginNote, LargePageAllocator<MarginNote>>;
+  // Takes the entries of a loaded reading in their order (possibly none). Each entry in use
+  // keeps its text; the index is rebuilt.
   void replace(Entries entries);
 
   // The first entry in use for this space, or nullptr. The pointer lasts until the next
