@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "files/reading_file.h"
+#include "navigation/reading_file.h"
 #include "navigation/reading.h"
 #include "platform/console_services.h"
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "files/bytes.h"
+#include "store/bytes.h"
 #include "files/document_writer.h"
 #include "files/options_file.h"
 #include "export/twee_export.h"
-#include "files/reading_file.h"
+#include "navigation/reading_file.h"
 #include "navigation/reading.h"
 #include "platform/console_services.h"
 #include "store/document.h"

@@ -26,7 +26,7 @@ build_targets=(fuzz_seeds)
 for entry in "${targets[@]}"; do build_targets+=("${entry%% *}"); done
 mkdir -p "$build"
 if ! { cmake -S "$top" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-         -DQM_FUZZ=ON -DQM_BENCH=OFF -DQM_ENGINE_ONLY=ON &&
+         -DQM_FUZZ=ON -DQM_WERROR=ON -DQM_BENCH=OFF -DQM_ENGINE_ONLY=ON &&
        cmake --build "$build" -j "$jobs" --target "${build_targets[@]}"; } > "$build/build.log" 2>&1; then
   echo "fuzz build failed (clang, -Wall -Wextra -Werror); the end of $build/build.log:"
   grep -E -A4 'error|warning|FAILED' "$build/build.log" | tail -n 60 || tail -n 30 "$build/build.log"

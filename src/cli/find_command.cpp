@@ -11,7 +11,7 @@
 #include "cli/command_session.h"
 #include "cli/commands.h"
 #include "text/windows_1252.h"
-#include "files/reading_file.h"
+#include "navigation/reading_file.h"
 #include "navigation/find.h"
 #include "navigation/reading.h"
 #include "store/character_sets.h"

@@ -20,7 +20,7 @@
 #include "cli/commands.h"
 #include "text/windows_1252.h"
 #include "files/document_reader.h"
-#include "files/reading_file.h"
+#include "navigation/reading_file.h"
 #include "navigation/find.h"
 #include "navigation/link_browser.h"
 #include "navigation/link_following.h"

@@ -19,7 +19,7 @@
 #include <new>
 
 #include "export/text_export.h"
-#include "files/bytes.h"
+#include "store/bytes.h"
 #include "store/structure_edits.h"
 #include "store/text_storage.h"
 

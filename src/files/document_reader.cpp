@@ -10,7 +10,7 @@
 #include <system_error>
 #include <thread>
 
-#include "files/bytes.h"
+#include "store/bytes.h"
 #include "files/file_replacement.h"
 #include "files/options_file.h"
 #include "files/work_slices.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "files/bytes.h"
+#include "store/bytes.h"
 
 namespace qm {
 

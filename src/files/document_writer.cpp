@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "files/bytes.h"
+#include "store/bytes.h"
 #include "files/file_replacement.h"
 #include "files/options_file.h"
 #include "store/text_storage.h"

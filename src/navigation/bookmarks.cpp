@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "files/bytes.h"
+#include "store/bytes.h"
 
 namespace qm {
 

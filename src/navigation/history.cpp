@@ -7,7 +7,7 @@
 #include <new>
 #include <sstream>
 
-#include "files/bytes.h"
+#include "store/bytes.h"
 
 namespace qm {
 

@@ -18,7 +18,7 @@
 #include "files/options_file.h"
 #include "navigation/reading.h"
 #include "shell/window_walks.h"
-#include "text/ui/display_text.h"
+#include "widgets/display_text.h"
 
 namespace qm {
 

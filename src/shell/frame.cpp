@@ -21,7 +21,7 @@
 #include "shell/menu_bar.h"
 #include "shell/tool_palette.h"
 #include "shell/window_walks.h"
-#include "text/ui/display_text.h"
+#include "widgets/display_text.h"
 #include "views/view_state.h"
 
 namespace qm {
@@ -39,12 +39,6 @@ QMdiSubWindow* enclosing_window(QObject* object) {
 }
 
 }  // namespace
-
-WorkspacePane* pane_of(QMdiSubWindow* window) {
-  if (window == nullptr) return nullptr;
-  if (auto* pane = dynamic_cast<WorkspacePane*>(window)) return pane;
-  return dynamic_cast<WorkspacePane*>(window->widget());
-}
 
 QuillmarchMDIFrame::QuillmarchMDIFrame(Services& services, Document& document, Reading& reading, QWidget* parent)
     : QMainWindow(parent), services_(services), document_(document), reading_(reading) {

@@ -23,6 +23,8 @@
 #include "files/document_reader.h"
 #include "platform/services.h"
 #include "store/document.h"
+#include "widgets/click_activation.h"
+#include "widgets/workspace_pane.h"
 
 class QLabel;
 
@@ -31,57 +33,8 @@ namespace qm {
 class Reading;
 class ViewHost;
 
-// What a workspace window tells the frame: the view kind of its inner pane, its do-not-record
-// word, the writing space it shows, and the view-specific fields of its window record. The
-// widget of every workspace QMdiSubWindow (a text window frame or a view frame) implements it.
-class WorkspacePane {
- public:
-  virtual ~WorkspacePane() = default;
-  virtual commands::ViewKind view_kind() const = 0;
-  // The writing space a text window shows, or the focus (top space) of a structure view; -1
-  // for none.
-  virtual int16_t shown_space() const = 0;
-  // The space commands act on: a view's selected space, a text window's shown space; -1 none.
-  virtual int16_t selected_space() const { return shown_space(); }
-  // Non-zero: the window is skipped when window positions are saved.
-  virtual bool do_not_record() const { return false; }
-  // Fills the fields only the view knows: window class and view type, scroll positions, and
-  // for a map the shared scale, its zoom and offsets. The frame has already filled position,
-  // size, the active flag and the space identity; a pane may leave the rest as it finds it.
-  virtual void fill_window_record(WindowRecord& record) const = 0;
-  // The shown space got a new title: take the caption its kind gives (WINNAMER).
-  virtual void retitle() = 0;
-  // True for a text window in editing mode.
-  virtual bool editing() const { return false; }
-  // A command the frame passes to the command target (colours, clean up, rename, browse
-  // links, ...). False when the pane does not handle it.
-  virtual bool command(int /*number*/) { return false; }
-};
-
-// The pane of a workspace window (the window itself or its widget), or nullptr when the
-// window is not a text window or a view.
-WorkspacePane* pane_of(QMdiSubWindow* window);
-
 // Which file dialog the file commands ask for.
 enum class FileDialogKind { Open, SaveAs };
-
-// The click-activation rule shared by the text window frame and the four view frames: one
-// application-wide word holds the frame last seen. A click inside the client area of a frame
-// that is not that word only brings the frame forward; the click itself is discarded.
-class ClickActivation {
- public:
-  void cursor_set(const void* frame) { last_seen_ = frame; }
-  // A frame was activated; `losing` is the frame that lost the activation (none: itself).
-  void activated(const void* frame, const void* losing) { last_seen_ = losing ? losing : frame; }
-  void deactivated() { last_seen_ = nullptr; }
-  // True when a click should activate the frame and be discarded.
-  bool discard_click(const void* frame, bool inside_client) const {
-    return inside_client && frame != last_seen_;
-  }
-
- private:
-  const void* last_seen_ = nullptr;
-};
 
 class QuillmarchMDIFrame : public QMainWindow {
   Q_OBJECT

@@ -57,4 +57,11 @@ QMdiSubWindow* FrameViewHost::add_window(QWidget* view_frame) {
 
 void FrameViewHost::space_retitled(int16_t space) { WINNAMER(frame_, space); }
 
+QMdiSubWindow* open_map_view(QuillmarchMDIFrame& frame, int16_t space) {
+  ViewHost* host = frame.view_host();
+  if (!host) return nullptr;
+  MapFrameClass* map = open_map_view(*host, space);
+  return map ? map->window() : nullptr;
+}
+
 }  // namespace qm

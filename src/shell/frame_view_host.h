@@ -39,4 +39,7 @@ class FrameViewHost : public ViewHost {
   QuillmarchMDIFrame& frame_;
 };
 
+// Opens a map view with the frame's host (nothing in a bare frame without one).
+QMdiSubWindow* open_map_view(QuillmarchMDIFrame& frame, int16_t space);
+
 }  // namespace qm

@@ -22,9 +22,9 @@
 #include "commands/accelerators.h"
 #include "commands/command_numbers.h"
 #include "navigation/reading.h"
-#include "shell/control_text.h"
+#include "widgets/control_text.h"
 #include "shell/frame.h"
-#include "text/ui/display_text.h"
+#include "widgets/display_text.h"
 
 namespace qm {
 

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "platform/system_clock.h"
-#include "text/ui/display_text.h"
+#include "widgets/display_text.h"
 #include "shell/meter.h"
 
 namespace qm {

@@ -13,7 +13,7 @@
 
 #include "files/options_file.h"
 #include "navigation/reading.h"
-#include "shell/control_text.h"
+#include "widgets/control_text.h"
 #include "shell/file_commands.h"
 #include "shell/frame.h"
 #include "shell/frame_view_host.h"

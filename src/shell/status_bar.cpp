@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "shell/control_text.h"
-#include "text/ui/display_text.h"
+#include "widgets/control_text.h"
+#include "widgets/display_text.h"
 
 namespace qm {
 

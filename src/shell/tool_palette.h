@@ -1,6 +1,5 @@
 // The tool palette TOOLBARX, a small bar floating inside the workspace with the selection,
-// create, note, navigate, link and tunnel tools and the colour button, and the colour button
-// class ColorMenuButton that the ribbon and the colour dialogs use as well.
+// create, note, navigate, link and tunnel tools and the colour button (widgets/colour_button.h).
 //
 // The palette keeps the tool mode (0 selection, 1 create) that views read, handles the
 // selection, create and tunnel tools itself, and sends the note (271), navigate (272), link
@@ -19,6 +18,8 @@
 #include <optional>
 
 #include "commands/command_target.h"
+#include "widgets/colour_button.h"
+#include "widgets/tunnel.h"
 
 class QMenu;
 class QToolButton;
@@ -29,70 +30,7 @@ namespace qm {
 class Document;
 class QuillmarchMDIFrame;
 
-// A colour as the system keeps it: 0x00BBGGRR, with 0x02 in the top byte for a palette colour.
-uint32_t colour_value(int red, int green, int blue, bool palette_colour = false);
-QColor colour_of_value(uint32_t value);
-
-// The eight named colours: the text colours and the writing space colours (black, blue, cyan,
-// green, magenta, red, yellow, grey).
-struct NamedColour {
-  const char* name;
-  int text_red, text_green, text_blue;
-  int space_red, space_green, space_blue;
-};
-const std::array<NamedColour, 8>& named_colours();
-
-class ColorMenuButton : public QWidget {
-  Q_OBJECT
-
- public:
-  enum Mode : int16_t { kTextColours = 0, kSpaceColours = 1, kAnyColour = 2 };
-
-  // `number` is the control number sent in mode 2 when a colour was chosen.
-  ColorMenuButton(int number, QWidget* parent = nullptr);
-
-  uint32_t colour() const { return colour_; }
-  void set_colour(uint32_t colour);
-  Mode mode() const { return mode_; }
-  void set_mode(Mode mode);
-  // Mode 2: the custom colours the chooser starts with (the document's colour roles 7, 1, 0,
-  // 2, 8, 5, 9 and 10); the rest of the chooser's custom colours are white.
-  void set_custom_colours(const std::array<uint32_t, 8>& colours) { custom_colours_ = colours; }
-
-  // The menu a click opens in modes 0 and 1; its actions carry 260 ("colorless") and 261..268.
-  // The caller owns it.
-  QMenu* make_colour_menu(QWidget* parent);
-
-  // Called on a left click before the menu or chooser opens (the palette sets the mode here).
-  std::function<void()> before_opening;
-
-  QSize sizeHint() const override;
-
- signals:
-  // A colour command (260..268) or, in mode 2, the button's own number.
-  void command(int number);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-
- private:
-  int number_;
-  uint32_t colour_ = 0;
-  Mode mode_ = kTextColours;
-  std::array<uint32_t, 8> custom_colours_{};
-};
-
-// What a workspace window does when the tunnel is dropped on it: complete the stored link at
-// the writing space under the point (screen coordinates). The pane widget of a map view or a
-// text window implements it; windows that do not are skipped.
-class TunnelDropTarget {
- public:
-  virtual ~TunnelDropTarget() = default;
-  virtual void complete_tunnel(const QPoint& global_point) = 0;
-};
-
-class TOOLBARX : public QFrame {
+class TOOLBARX : public QFrame, public TunnelHolder {
   Q_OBJECT
 
  public:
@@ -120,7 +58,7 @@ class TOOLBARX : public QFrame {
   // Shows the stored link (or none) on the tunnel button: the source's title, with a leading
   // backslash when it starts with a digit; empty and disabled without a stored link. A stored
   // link whose source no longer exists is cleared.
-  void refresh_tunnel(Document& document);
+  void refresh_tunnel(Document& document) override;
 
   // The tunnel drag: started by the tunnel tool with a stored link, ended by the button
   // release. The line runs from the tunnel button's centre to the mouse.

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "files/bytes.h"
+#include "store/bytes.h"
 
 namespace qm {
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <new>
 
-#include "files/bytes.h"
+#include "store/bytes.h"
 
 namespace qm {
 
@@ -406,7 +406,8 @@ std::string KeywordTable::dump() const {
   for (std::size_t k = 0; k < records_.size(); ++k) {
     out += std::to_string(k) + " " + records_[k].name.str() + ":";
     for (const SpaceIdentity& space : records_[k].assignments) {
-      out += " " + std::to_string(space.id) + "/" + space.creator.str();
+      out += ' ';
+      out += std::to_string(space.id) + "/" + space.creator.str();
     }
     out += "\n";
   }

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <new>
 
-#include "files/bytes.h"
+#include "store/bytes.h"
 
 namespace qm {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "files/bytes.h"
+#include "store/bytes.h"
 #include "store/character_sets.h"
 #include "store/document_options.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "files/bytes.h"
+#include "store/bytes.h"
 
 namespace qm {
 

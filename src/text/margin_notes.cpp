@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "files/bytes.h"
+#include "store/bytes.h"
 #include "platform/console_services.h"
 
 namespace qm {

@@ -19,7 +19,7 @@ TEST(FindCommandTest, WaitsForTheCommandSources) {
 
 #include "files/document_reader.h"
 #include "files/document_writer.h"
-#include "files/reading_file.h"
+#include "navigation/reading_file.h"
 #include "store/structure_edits.h"
 #include "support/recording_services.h"
 

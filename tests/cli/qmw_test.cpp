@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "files/bytes.h"
+#include "store/bytes.h"
 #include "files/document_writer.h"
 #include "store/structure_edits.h"
 #include "support/recording_services.h"

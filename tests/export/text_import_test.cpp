@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "export/text_export.h"
-#include "files/bytes.h"
+#include "store/bytes.h"
 #include "store/structure_edits.h"
 #include "support/recording_services.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <sstream>
 
-#include "files/bytes.h"
+#include "store/bytes.h"
 #include "files/document_reader.h"
 #include "files/document_writer.h"
 #include "store/document_generator.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/bytes.h"
+#include "store/bytes.h"
 #include "support/recording_services.h"
 
 namespace qm {

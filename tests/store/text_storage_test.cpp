@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "files/bytes.h"
+#include "store/bytes.h"
 #include "store/document_options.h"
 
 #include "support/recording_services.h"

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "navigation/link_browser.h"
-#include "text/ui/display_text.h"
+#include "widgets/display_text.h"
 #include "store/character_sets.h"
 
 namespace qm {

@@ -9,7 +9,7 @@
 #include <QPolygon>
 #include <map>
 
-#include "text/ui/display_text.h"
+#include "widgets/display_text.h"
 #include "store/text_storage.h"
 #include "text/bitmap.h"
 #include "views/view_state.h"

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "shell/control_text.h"
+#include "widgets/control_text.h"
 #include "views/map_geometry.h"
 
 namespace qm {

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "navigation/ui/link_dialogs.h"
-#include "text/ui/display_text.h"
+#include "widgets/display_text.h"
 #include "views/ui/map_view.h"
 #include "views/view_state.h"
 
@@ -76,9 +76,7 @@ int16_t ViewHost::browse_links(QWidget* owner, int16_t source, const std::vector
 
 void ViewHost::store_in_tunnel(const StoredLink& link) {
   document().tunnel = link;
-  if (QMdiArea* area = workspace()) {
-    for (TOOLBARX* palette : area->findChildren<TOOLBARX*>()) palette->refresh_tunnel(document());
-  }
+  for_each_tunnel_holder(workspace(), [this](QWidget&, TunnelHolder& holder) { holder.refresh_tunnel(document()); });
 }
 
 int ViewHost::edit_link(QWidget* owner, int16_t link, bool with_delete) {
@@ -271,13 +269,6 @@ MapFrameClass* reopen_map_view(ViewHost& host, const WindowRecord& record) {
   frame->pane()->verticalScrollBar()->setValue(record.vertical_scroll - record.vertical_offset);
   frame->pane()->viewport()->update();
   return frame;
-}
-
-QMdiSubWindow* open_map_view(QuillmarchMDIFrame& frame, int16_t space) {
-  ViewHost* host = frame.view_host();
-  if (!host) return nullptr;
-  MapFrameClass* map = open_map_view(*host, space);
-  return map ? map->window() : nullptr;
 }
 
 }  // namespace qm

@@ -35,12 +35,11 @@
 
 #include "commands/command_numbers.h"
 #include "store/structure_edits.h"
-#include "text/ui/display_text.h"
+#include "widgets/display_text.h"
 #include "views/map_cleanup.h"
 #include "views/map_drop.h"
 #include "views/map_scroll.h"
 #include "navigation/ui/link_dialogs.h"
-#include "shell/tool_palette.h"
 #include "views/ui/box_drawing.h"
 #include "views/ui/map_view.h"
 #include "views/ui/screen_line.h"
@@ -927,9 +926,11 @@ QMdiSubWindow* workspace_window_at(QMdiArea* workspace, const QPoint& global) {
   if (!workspace->viewport()->rect().contains(inside)) return nullptr;
   // The palette floats over the windows: a release over it, away from its tunnel tool, ends
   // the operation.
-  for (TOOLBARX* palette : workspace->findChildren<TOOLBARX*>()) {
-    if (palette->isVisible() && palette->rect().contains(palette->mapFromGlobal(global))) return nullptr;
-  }
+  bool over_palette = false;
+  for_each_tunnel_holder(workspace, [&](QWidget& palette, TunnelHolder&) {
+    if (palette.isVisible() && palette.rect().contains(palette.mapFromGlobal(global))) over_palette = true;
+  });
+  if (over_palette) return nullptr;
   const QList<QMdiSubWindow*> windows = workspace->subWindowList(QMdiArea::StackingOrder);
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
     QMdiSubWindow* window = *it;

@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/frame.h"
-#include "shell/tool_palette.h"
+#include "widgets/tunnel.h"
+#include "widgets/workspace_pane.h"
 
 class QCheckBox;
 class QComboBox;
@@ -37,6 +37,7 @@ class QPushButton;
 namespace qm {
 
 class MapFrameClass;
+class ViewHost;
 // The body of open_map_view and reopen_map_view; a reopened view records no visit.
 MapFrameClass* open_map_frame(ViewHost& host, int16_t space, std::optional<QRect> rect, bool reopening);
 
@@ -333,8 +334,6 @@ class MapFrameClass : public QWidget, public WorkspacePane, public TunnelDropTar
 // selection; -1 takes the current space or, without one, the root. The 17th view closes the
 // oldest first. Returns the new frame, or null when nothing was opened.
 MapFrameClass* open_map_view(ViewHost& host, int16_t space, std::optional<QRect> rect = std::nullopt);
-// The program's variant: the frame is the host (see frame_view_host.h).
-QMdiSubWindow* open_map_view(QuillmarchMDIFrame& frame, int16_t space);
 // Reopens a map view from a loaded document's window record (position, scale, scroll, the
 // space shown). Null when the record's space is not in the document.
 MapFrameClass* reopen_map_view(ViewHost& host, const WindowRecord& record);

@@ -2,7 +2,7 @@
 // puts the file in place by renaming a fresh one over it; the loader checks the header, then
 // reads history, bookmarks and margin notes into new parts that replace the reading's own at
 // the end, so that the alerts come in the order of the file and a refused file changes nothing.
-#include "files/reading_file.h"
+#include "navigation/reading_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include <new>
 #include <string_view>
 
-#include "files/bytes.h"
+#include "store/bytes.h"
 #include "files/file_replacement.h"
 
 namespace qm {

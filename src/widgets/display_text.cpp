@@ -1,5 +1,5 @@
 // The display set is Windows-1252: its characters come from the engine's table of it.
-#include "text/ui/display_text.h"
+#include "widgets/display_text.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 // The reading file: its bytes as written for a small reading, log included; the load of
 // damaged and foreign files with the alerts each gives and what the reading holds after; the
 // file written fresh over a longer one.
-#include "files/reading_file.h"
+#include "navigation/reading_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

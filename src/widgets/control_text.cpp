@@ -1,6 +1,6 @@
 // Control texts to Qt widgets. The parsers are forgiving: a text that does not follow a form
 // is shown as a caption rather than refused, since every text comes from our own templates.
-#include "shell/control_text.h"
+#include "widgets/control_text.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -25,17 +25,8 @@
 #include <cstring>
 #include <limits>
 
-#include "text/ui/display_text.h"
-
-// The pictures are compiled into the static UI library; naming their initialiser here makes the
-// linker keep them.
-static void load_pictures_once() {
-  static const bool loaded = [] {
-    Q_INIT_RESOURCE(icons);
-    return true;
-  }();
-  (void)loaded;
-}
+#include "widgets/display_text.h"
+#include "widgets/named_pictures.h"
 
 namespace qm {
 
@@ -72,8 +63,6 @@ std::optional<QColor> parse_colour(std::string_view inner) {
   }
   return QColor(rgb[0], rgb[1], rgb[2]);
 }
-
-QString picture_path(const std::string& name) { return picture_file(name); }
 
 void set_number(QWidget* widget, int number) { widget->setProperty(kControlProperty, number); }
 
@@ -192,8 +181,8 @@ QWidget* make_static(const ControlTemplate& control, QWidget* parent) {
   auto* label = new QLabel(parent);
   QString caption = display_to_qstring(text.caption);
   if (!text.bracketed && !caption.isEmpty() && !caption.contains(' ') &&
-      QFile::exists(picture_path(text.caption))) {
-    QPixmap picture(picture_path(text.caption));
+      QFile::exists(picture_file(text.caption))) {
+    QPixmap picture(picture_file(text.caption));
     if (!picture.isNull()) {
       label->setPixmap(picture);
       label->setProperty("qm_picture", caption);
@@ -211,12 +200,6 @@ QWidget* make_static(const ControlTemplate& control, QWidget* parent) {
 }
 
 }  // namespace
-
-QString picture_file(std::string_view name) {
-  load_pictures_once();
-  return QStringLiteral(":/icons/%1.svg")
-      .arg(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-}
 
 int control_number(const QWidget* widget) {
   if (!widget) return -1;
@@ -384,44 +367,6 @@ DialogUnits bar_dialog_units() {
   units.base_x = std::max(1, (width / 26 + 1) / 2);
   units.base_y = std::max(1, metrics.height());
   return units;
-}
-
-QIcon picture_icon(const std::vector<std::string>& pictures) {
-  QIcon icon;
-  if (pictures.empty()) return icon;
-  icon.addFile(picture_path(pictures[0]), QSize(), QIcon::Normal, QIcon::Off);
-  if (pictures.size() >= 2) {
-    icon.addFile(picture_path(pictures[1]), QSize(), QIcon::Active, QIcon::On);
-    icon.addFile(picture_path(pictures[1]), QSize(), QIcon::Normal, QIcon::On);
-    icon.addFile(picture_path(pictures[1]), QSize(), QIcon::Selected, QIcon::Off);
-  }
-  if (pictures.size() >= 3) {
-    icon.addFile(picture_path(pictures[2]), QSize(), QIcon::Disabled, QIcon::Off);
-    icon.addFile(picture_path(pictures[2]), QSize(), QIcon::Disabled, QIcon::On);
-  }
-  return icon;
-}
-
-QCursor named_cursor(std::string_view name) {
-  struct HotSpot {
-    std::string_view name;
-    int x, y;
-  };
-  // Hot spots on the 32 x 32 pictures: arrows at their tips, the tools at their centres.
-  static constexpr HotSpot kHotSpots[] = {
-      {"UpCursor", 16, 2},        {"DownCursor", 16, 29},    {"LeftCursor", 2, 16},
-      {"RightCursor", 29, 16},    {"RArrowCursor", 29, 3},   {"EditCursor", 16, 16},
-      {"NoEditCursor", 16, 16},   {"PathCursor", 3, 3},      {"NoPathCursor", 3, 3},
-      {"CreateToolCursor", 3, 3}, {"HandCursor", 13, 3},     {"GrabCursor", 16, 12},
-      {"TBarCur", 16, 16},        {"NoTBarCur", 16, 16},
-  };
-  for (const HotSpot& spot : kHotSpots) {
-    if (spot.name != name) continue;
-    QPixmap pixmap = QIcon(picture_path(std::string(name))).pixmap(32, 32);
-    if (pixmap.isNull()) break;
-    return QCursor(pixmap, spot.x, spot.y);
-  }
-  return QCursor(Qt::ArrowCursor);
 }
 
 QWidget* make_control(const ControlTemplate& control, QWidget* parent, const ControlSink& sink) {

@@ -1,6 +1,6 @@
 // The control texts as the adapter reads them, the widgets and bars it makes from templates in
 // dialog units, and the pictures and cursors the texts name.
-#include "shell/control_text.h"
+#include "widgets/control_text.h"
 
 #include <gtest/gtest.h>
 

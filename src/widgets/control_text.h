@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QColor>
-#include <QCursor>
 #include <QIcon>
 #include <QRect>
 #include <QString>
@@ -17,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "widgets/named_pictures.h"
 
 class QAbstractButton;
 class QComboBox;
@@ -150,16 +151,5 @@ std::optional<int32_t> current_entry_value(const QWidget* list_or_combo);
 // Selects the entry with that integer; false when no entry holds it.
 bool select_entry_by_value(QWidget* list_or_combo, int32_t value);
 
-// The resource path of a named picture or cursor ("Butmap", "Arrow2", "QuillmarchIcon"), an
-// SVG drawn to its nominal size.
-QString picture_file(std::string_view name);
-
-// The icon of a named picture set ("norm1:norm2:norm3:norm2"): first normal, second pressed
-// and checked, third disabled.
-QIcon picture_icon(const std::vector<std::string>& pictures);
-
-// A named cursor ("UpCursor", "CreateToolCursor", "HandCursor", ...) drawn from its picture,
-// with its hot spot; the arrow for a name we do not have.
-QCursor named_cursor(std::string_view name);
 
 }  // namespace qm

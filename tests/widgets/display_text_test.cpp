@@ -1,7 +1,7 @@
 // The display set at the Qt boundary: every byte has one character and comes back as the same
 // byte, a character outside the set is never silently turned into another, and an edit field
 // refuses it.
-#include "text/ui/display_text.h"
+#include "widgets/display_text.h"
 
 #include <gtest/gtest.h>
 
