@@ -19,22 +19,12 @@
 #include "shell/frame.h"
 #include "shell/status_bar.h"
 #include "store/document.h"
+#include "store/keywords.h"
 #include "text/ui/display_text.h"
 
 namespace qm {
 
 namespace {
-
-constexpr std::array<NamedColour, 8> kNamedColours{{
-    {"black", 0, 0, 0, 0, 0, 0},
-    {"blue", 0, 0, 255, 0, 0, 255},
-    {"cyan", 0, 160, 160, 0, 255, 255},
-    {"green", 0, 180, 0, 0, 196, 0},
-    {"magenta", 180, 0, 160, 255, 0, 255},
-    {"red", 255, 0, 0, 255, 0, 0},
-    {"yellow", 140, 140, 0, 255, 255, 0},
-    {"grey", 128, 128, 128, 160, 160, 160},
-}};
 
 // The palette's template, in dialog units: the six tools in a row, the tunnel wide enough for
 // a title, the colour button last.
@@ -98,7 +88,6 @@ QColor colour_of_value(uint32_t value) {
   return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
-const std::array<NamedColour, 8>& named_colours() { return kNamedColours; }
 
 ColorMenuButton::ColorMenuButton(int number, QWidget* parent) : QWidget(parent), number_(number) {
   setObjectName(QStringLiteral("ColorMenuButton"));
@@ -133,10 +122,9 @@ QMenu* ColorMenuButton::make_colour_menu(QWidget* parent) {
   }
   for (size_t i = 0; i < kNamedColours.size(); ++i) {
     const NamedColour& named = kNamedColours[i];
-    QColor swatch = mode_ == kTextColours
-                        ? QColor(named.text_red, named.text_green, named.text_blue)
-                        : QColor(named.space_red, named.space_green, named.space_blue);
-    add(QString::fromLatin1(named.name), commands::kFirstColour + static_cast<int>(i), swatch);
+    const Rgb rgb = mode_ == kTextColours ? named.text : named.space;
+    add(QString::fromLatin1(named.name.data(), static_cast<qsizetype>(named.name.size())),
+        commands::kFirstColour + static_cast<int>(i), QColor(rgb.r, rgb.g, rgb.b));
   }
   return menu;
 }

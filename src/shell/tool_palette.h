@@ -33,14 +33,6 @@ class QuillmarchMDIFrame;
 uint32_t colour_value(int red, int green, int blue, bool palette_colour = false);
 QColor colour_of_value(uint32_t value);
 
-// The eight named colours: the text colours and the writing space colours (black, blue, cyan,
-// green, magenta, red, yellow, grey).
-struct NamedColour {
-  const char* name;
-  int text_red, text_green, text_blue;
-  int space_red, space_green, space_blue;
-};
-const std::array<NamedColour, 8>& named_colours();
 
 class ColorMenuButton : public QWidget {
   Q_OBJECT
