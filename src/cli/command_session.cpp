@@ -51,11 +51,13 @@ void tool_message(const std::string& text) { std::fprintf(stderr, "qmw: %s\n", t
 std::string display_argument(std::string_view utf8, std::string_view what) {
   int unmapped = 0;
   std::string display = display_text_from_utf8(utf8, &unmapped);
-  if (unmapped == 1) {
-    tool_message("1 character of " + std::string(what) + " has no place in the character set; it became \"?\".");
-  } else if (unmapped > 1) {
-    tool_message(std::to_string(unmapped) + " characters of " + std::string(what) +
-                 " have no place in the character set; each became \"?\".");
+  if (unmapped > 0) {
+    std::string message = std::to_string(unmapped);
+    message += unmapped == 1 ? " character of " : " characters of ";
+    message += what;
+    message += unmapped == 1 ? " has no place in the character set; it became \"?\"."
+                             : " have no place in the character set; each became \"?\".";
+    tool_message(message);
   }
   return display;
 }
