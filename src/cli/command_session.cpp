@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "files/document_writer.h"
+#include "store/character_sets.h"
 #include "store/large_page_allocator.h"
 
 namespace qm {
@@ -46,6 +47,20 @@ CommandSession::~CommandSession() {
 }
 
 void tool_message(const std::string& text) { std::fprintf(stderr, "qmw: %s\n", text.c_str()); }
+
+std::string display_argument(std::string_view utf8, std::string_view what) {
+  int unmapped = 0;
+  std::string display = display_text_from_utf8(utf8, &unmapped);
+  if (unmapped > 0) {
+    std::string message = std::to_string(unmapped);
+    message += unmapped == 1 ? " character of " : " characters of ";
+    message += what;
+    message += unmapped == 1 ? " has no place in the character set; it became \"?\"."
+                             : " have no place in the character set; each became \"?\".";
+    tool_message(message);
+  }
+  return display;
+}
 
 bool CommandSession::save_as(const std::string& path) {
   SaveSettings settings;

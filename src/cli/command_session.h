@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "files/document_reader.h"
 #include "platform/console_services.h"
@@ -59,5 +60,9 @@ struct CommandSession {
 
 // "qmw: TEXT" on stderr.
 void tool_message(const std::string& text);
+
+// A terminal argument (UTF-8) in the display set: each character the set cannot hold becomes
+// "?", and a message of qmw says how many of `what` ("the query") did.
+std::string display_argument(std::string_view utf8, std::string_view what);
 
 }  // namespace qm

@@ -4,7 +4,6 @@
 #include "cli/export_html_command.h"
 
 #include <CLI/CLI.hpp>
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -19,20 +18,6 @@ namespace qm {
 
 namespace {
 
-// The code points of Windows-1252 codes 128 to 159 (0 where the code page has none).
-constexpr std::array<uint16_t, 32> kCodePage1252High = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                                        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                                        0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                                        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char display_code(uint32_t code_point) {
-  if (code_point < 0x80 || (code_point >= 0xA0 && code_point <= 0xFF)) return static_cast<char>(code_point);
-  for (std::size_t i = 0; i < kCodePage1252High.size(); ++i) {
-    if (kCodePage1252High[i] != 0 && kCodePage1252High[i] == code_point) return static_cast<char>(0x80 + i);
-  }
-  return '?';
-}
-
 int16_t scope_of(const std::string& scope) {
   if (scope == "space") return kScopeThisSpace;
   if (scope == "within") return kScopeSpaceAndWithin;
@@ -41,28 +26,6 @@ int16_t scope_of(const std::string& scope) {
 }
 
 }  // namespace
-
-std::string display_from_terminal(std::string_view typed) {
-  std::string out;
-  for (std::size_t at = 0; at < typed.size();) {
-    const auto lead = static_cast<uint8_t>(typed[at]);
-    const std::size_t length = lead < 0x80           ? 1
-                               : (lead >> 5) == 0x6  ? 2
-                               : (lead >> 4) == 0xE  ? 3
-                               : (lead >> 3) == 0x1E ? 4
-                                                     : 0;
-    if (length == 0 || at + length > typed.size()) return std::string(typed);
-    uint32_t code_point = length == 1 ? lead : lead & (0x7Fu >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<uint8_t>(typed[at + k]);
-      if ((next & 0xC0) != 0x80) return std::string(typed);
-      code_point = (code_point << 6) | (next & 0x3Fu);
-    }
-    out += display_code(code_point);
-    at += length;
-  }
-  return out;
-}
 
 int run_export_html(const ExportHtmlSettings& settings) {
   CommandSession session(stderr);
@@ -92,8 +55,9 @@ int run_export_html(const ExportHtmlSettings& settings) {
   if (settings.url || settings.image_format) accept_html_options(record, options);
 
   const std::size_t alerts_before = session.services.alerts.size();
-  const std::optional<std::vector<int16_t>> list = build_export_list(
-      document, scope_of(settings.scope), static_cast<int16_t>(settings.space), display_from_terminal(settings.path));
+  const std::optional<std::vector<int16_t>> list =
+      build_export_list(document, scope_of(settings.scope), static_cast<int16_t>(settings.space),
+                        display_argument(settings.path, "the path name"));
   if (!list) return kExitFailure;
 
   std::error_code error;

@@ -39,8 +39,4 @@ void register_export_html_command(CLI::App& app, int& status);
 // could not be opened or the export stopped.
 int run_export_html(const ExportHtmlSettings& settings);
 
-// A typed argument in the display set: UTF-8 decoded to Windows-1252, characters the set
-// cannot hold as "?"; bytes that are not UTF-8 are taken as they are.
-std::string display_from_terminal(std::string_view typed);
-
 }  // namespace qm

@@ -9,7 +9,6 @@
 
 #include "cli/command_session.h"
 #include "cli/commands.h"
-#include "cli/find_command.h"
 #include "export/export_list.h"
 #include "export/text_export.h"
 
@@ -50,12 +49,11 @@ int run_export_text(const ExportTextCommandSettings& settings) {
     tool_message("there is no writing space " + std::to_string(settings.space));
     return kExitFailure;
   }
-  std::optional<std::string> path_name = utf8_to_display(settings.path);
-  if (scope == kScopePath && (settings.path.empty() || !path_name)) {
-    tool_message(settings.path.empty() ? "the scope \"path\" needs --path NAME"
-                                       : "the path name holds a character the display set lacks");
+  if (scope == kScopePath && settings.path.empty()) {
+    tool_message("the scope \"path\" needs --path NAME");
     return kExitFailure;
   }
+  const std::string path_name = display_argument(settings.path, "the path name");
 
   ExportOptions options = ExportOptions::text_defaults();
   options.export_titles = settings.titles ? 1 : 0;
@@ -63,17 +61,13 @@ int run_export_text(const ExportTextCommandSettings& settings) {
   options.indent = settings.indent ? 1 : 0;
   options.export_text = settings.no_text ? 0 : 1;
   if (settings.after) {
-    std::optional<std::string> after = utf8_to_display(*settings.after);
-    if (!after) {
-      tool_message("the text after each space holds a character the display set lacks");
-      return kExitFailure;
-    }
-    options.after_each_space = after->substr(0, ExportOptions::kAfterEachSpaceWidth);
+    const std::string after = display_argument(*settings.after, "the text after each space");
+    options.after_each_space = after.substr(0, ExportOptions::kAfterEachSpaceWidth);
   }
 
   const int16_t space = needs_space ? static_cast<int16_t>(settings.space) : document.spaces.root_index();
   std::optional<std::vector<int16_t>> list =
-      build_export_list(document, scope, space, path_name.value_or(std::string()));
+      build_export_list(document, scope, space, path_name);
   if (!list) return kExitFailure;
   return export_text(document, options, *list, settings.out) == TextExportResult::Written ? kExitDone
                                                                                           : kExitFailure;

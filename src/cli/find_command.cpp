@@ -6,11 +6,9 @@
 
 #include <CLI/CLI.hpp>
 #include <memory>
-#include <unordered_map>
 
 #include "cli/command_session.h"
 #include "cli/commands.h"
-#include "text/windows_1252.h"
 #include "navigation/reading_file.h"
 #include "navigation/find.h"
 #include "navigation/reading.h"
@@ -18,65 +16,20 @@
 
 namespace qm {
 
-namespace {
-
-// The UTF-8 form of every display byte, inverted.
-const std::unordered_map<std::string, char>& display_bytes_by_utf8() {
-  static const std::unordered_map<std::string, char> table = [] {
-    std::unordered_map<std::string, char> out;
-    for (int b = 0; b < 256; ++b) {
-      const std::string display(1, static_cast<char>(b));
-      out.emplace(windows_1252_to_utf8(display), static_cast<char>(b));
-    }
-    return out;
-  }();
-  return table;
-}
-
-std::size_t utf8_sequence_length(uint8_t lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 0;
-}
-
-}  // namespace
-
-std::optional<std::string> utf8_to_display(std::string_view utf8) {
-  const auto& table = display_bytes_by_utf8();
-  std::string out;
-  out.reserve(utf8.size());
-  std::size_t at = 0;
-  while (at < utf8.size()) {
-    const std::size_t length = utf8_sequence_length(static_cast<uint8_t>(utf8[at]));
-    if (length == 0 || at + length > utf8.size()) return std::nullopt;
-    const auto found = table.find(std::string(utf8.substr(at, length)));
-    if (found == table.end()) return std::nullopt;
-    out += found->second;
-    at += length;
-  }
-  return out;
-}
-
 int run_find(const FindCommandSettings& settings, std::FILE* out) {
-  const std::optional<std::string> query = utf8_to_display(settings.query);
-  const std::optional<std::string> keyword_name = utf8_to_display(settings.keyword);
-  if (!query || !keyword_name) {
-    tool_message("the query and the keyword must be UTF-8 text that Windows-1252 can hold");
-    return kExitFailure;
-  }
+  const std::string query = display_argument(settings.query, "the query");
+  const std::string keyword_name = display_argument(settings.keyword, "the keyword");
   CommandSession session(stderr);
   const LoadResult loaded = session.open_for_reading(settings.file);
   if (!loaded.loaded) return kExitFailure;
   Document& document = session.document;
 
   FindOptions options;
-  options.query = *query;
+  options.query = query;
   options.ignore_case = settings.ignore_case;
   options.search_titles = settings.titles;
-  if (!keyword_name->empty()) {
-    options.keyword = document.keywords.find(CharacterSets::standard().to_stored(*keyword_name));
+  if (!keyword_name.empty()) {
+    options.keyword = document.keywords.find(CharacterSets::standard().to_stored(keyword_name));
     if (options.keyword < 0) {
       tool_message("the document has no keyword \"" + settings.keyword + "\"");
       return kExitFailure;

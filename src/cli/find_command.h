@@ -3,9 +3,7 @@
 #pragma once
 
 #include <cstdio>
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace CLI {
 class App;
@@ -28,12 +26,8 @@ void register_find_command(CLI::App& app, int& status);
 
 // Prints "INDEX TITLE" (title as UTF-8) for every matching space, in index order, on out;
 // alerts of the load go to stderr. 0 when the search ran (matches or none), 2 when the
-// document or the reading could not be read, the keyword is not in the document, or the query
-// or keyword holds a character the display set cannot hold.
+// document or the reading could not be read or the keyword is not in the document. A
+// character of the query or keyword that the display set cannot hold is searched as "?".
 int run_find(const FindCommandSettings& settings, std::FILE* out);
-
-// UTF-8 text as display-set bytes (Windows code page 1252); nothing when it is not valid UTF-8
-// or holds a character the code page lacks.
-std::optional<std::string> utf8_to_display(std::string_view utf8);
 
 }  // namespace qm

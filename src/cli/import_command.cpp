@@ -10,7 +10,6 @@
 
 #include "cli/command_session.h"
 #include "cli/commands.h"
-#include "cli/find_command.h"
 #include "export/text_export.h"
 #include "export/text_import.h"
 #include "files/document_reader.h"
@@ -23,9 +22,9 @@ namespace {
 
 enum class SplitKind { Import, Explode };
 
-// The dialog's settings from the options; nothing (reported) when a text option holds a
-// character the display set lacks.
-std::optional<ExplodeSettings> explode_settings(const SplitCommandSettings& command, const SplitSource& source) {
+// The dialog's settings from the options; a character of a text option that the display set
+// cannot hold becomes "?" (reported).
+ExplodeSettings explode_settings(const SplitCommandSettings& command, const SplitSource& source) {
   ExplodeSettings settings;
   const int32_t length = static_cast<int32_t>(std::min<std::size_t>(source.text.size(), INT32_MAX));
   settings.several = command.several || length > kMaxPieceSize;
@@ -34,32 +33,19 @@ std::optional<ExplodeSettings> explode_settings(const SplitCommandSettings& comm
   correct_piece_sizes(settings.minimum, settings.maximum, length);
   settings.name = default_name(source.text);
   if (command.name) {
-    std::optional<std::string> name = utf8_to_display(*command.name);
-    if (!name) {
-      tool_message("the name holds a character the display set lacks");
-      return std::nullopt;
-    }
-    settings.name = *name;
+    settings.name = display_argument(*command.name, "the name");
   }
   settings.name = settings.name.substr(0, kPieceTitleLength);
   if (command.paragraph) settings.delimiter = "\r";
   if (command.delimiter) {
-    std::optional<std::string> delimiter = utf8_to_display(*command.delimiter);
-    if (!delimiter) {
-      tool_message("the delimiter holds a character the display set lacks");
-      return std::nullopt;
-    }
-    settings.typed_delimiter = *delimiter;
-    settings.delimiter = apply_escapes(*delimiter);
+    const std::string delimiter = display_argument(*command.delimiter, "the delimiter");
+    settings.typed_delimiter = delimiter;
+    settings.delimiter = apply_escapes(delimiter);
   }
   if (command.title_delimiter) {
-    std::optional<std::string> title_delimiter = utf8_to_display(*command.title_delimiter);
-    if (!title_delimiter) {
-      tool_message("the title delimiter holds a character the display set lacks");
-      return std::nullopt;
-    }
-    settings.typed_title_delimiter = *title_delimiter;
-    settings.title_delimiter = apply_escapes(*title_delimiter);
+    const std::string title_delimiter = display_argument(*command.title_delimiter, "the title delimiter");
+    settings.typed_title_delimiter = title_delimiter;
+    settings.title_delimiter = apply_escapes(title_delimiter);
   }
   settings.delete_delimiter = !command.keep_delimiter;
   return settings;
@@ -90,9 +76,8 @@ int run_split(const SplitCommandSettings& command, SplitKind kind) {
                                           ? read_import_source(document, space, command.text_file)
                                           : read_explode_source(document, space);
   if (!source) return kExitFailure;
-  std::optional<ExplodeSettings> settings = explode_settings(command, *source);
-  if (!settings) return kExitFailure;
-  if (split_text(document, space, *source, *settings) < 0) return kExitFailure;
+  const ExplodeSettings settings = explode_settings(command, *source);
+  if (split_text(document, space, *source, settings) < 0) return kExitFailure;
   return save(document) ? kExitDone : kExitFailure;
 }
 

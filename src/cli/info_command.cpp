@@ -1,7 +1,7 @@
 // qmw info: what a document holds, for people (header fields, counts and the containment tree
 // as indented titles) or for scripts (one JSON object). Every walk here is linear in the
 // document: the tree is walked with an explicit stack, and the keywords of each space come
-// from one pass over the keyword table. Strings are shown as UTF-8 (see windows_1252.h).
+// from one pass over the keyword table. Strings are shown as UTF-8 (see store/character_sets.h).
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -9,7 +9,7 @@
 
 #include "cli/command_session.h"
 #include "cli/commands.h"
-#include "text/windows_1252.h"
+#include "store/character_sets.h"
 
 namespace qm {
 

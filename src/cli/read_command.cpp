@@ -13,12 +13,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <memory>
 
 #include "cli/command_session.h"
 #include "cli/commands.h"
-#include "text/windows_1252.h"
+#include "store/character_sets.h"
 #include "files/document_reader.h"
 #include "navigation/reading_file.h"
 #include "navigation/find.h"
@@ -36,36 +35,6 @@ namespace {
 
 // Part of the desktop's text window list: at most this many windows are open.
 constexpr std::size_t kMaxTextWindows = 20;
-
-// UTF-8 typed at the terminal to the display set. Built as the inverse of the output
-// conversion, so that every character the reader prints can be typed back. Nothing when the
-// text holds a character the display set cannot hold (or is no UTF-8).
-class DisplayInput {
- public:
-  DisplayInput() {
-    for (int c = 0; c < 256; ++c) {
-      const char display = static_cast<char>(c);
-      codes_.emplace(windows_1252_to_utf8(std::string_view(&display, 1)), display);
-    }
-  }
-
-  std::optional<std::string> convert(std::string_view utf8) const {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-      const auto lead = static_cast<uint8_t>(utf8[i]);
-      const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
-      if (i + length > utf8.size()) return std::nullopt;
-      auto found = codes_.find(std::string(utf8.substr(i, length)));
-      if (found == codes_.end()) return std::nullopt;
-      out += found->second;
-      i += length;
-    }
-    return out;
-  }
-
- private:
-  std::map<std::string, char> codes_;
-};
 
 // The characters that end a clicked word: space, tab, . , ; : " ( ) { } < > the digits 1
 // and 3, carriage return, the four typographic quotes and "*".
@@ -200,7 +169,7 @@ class Reader {
   }
 
   std::optional<std::string> display(const std::string& typed) {
-    std::optional<std::string> converted = input_.convert(typed);
+    std::optional<std::string> converted = typed_display_text(typed);
     if (!converted) print("(beep)");  // a character the display set cannot hold is refused
     return converted;
   }
@@ -322,7 +291,6 @@ class Reader {
   Document document_;
   Reading reading_;
   LinkFollowing following_;
-  DisplayInput input_;
   std::vector<int16_t> windows_;
   int active_ = -1;
   std::optional<uint32_t> file_time_;

@@ -142,15 +142,6 @@ uint32_t read_number(std::string_view text) {
   return negative ? 0u - value : value;
 }
 
-std::size_t decimal_digits(int32_t value) {
-  std::size_t digits = 1;
-  while (value >= 10) {
-    value /= 10;
-    ++digits;
-  }
-  return digits;
-}
-
 }  // namespace
 
 TemplateKeyword template_keyword(std::string_view name) {
@@ -300,63 +291,23 @@ ContainmentOrder::ContainmentOrder(const SpaceStore& spaces)
     : spaces_(spaces),
       next_(static_cast<std::size_t>(spaces.count()), spaces.root_index()),
       previous_(static_cast<std::size_t>(spaces.count()), -1),
-      depth_(static_cast<std::size_t>(spaces.count()), 0),
-      position_(static_cast<std::size_t>(spaces.count()), 0),
-      number_length_(static_cast<std::size_t>(spaces.count()), 0) {
-  const int16_t root = spaces.root_index();
-  if (!spaces.valid(root)) return;
-  const int count = spaces.count();
-  // A space is placed (and pushed) once, so each child list is walked once, bounded by the
-  // count: a damaged tree with a loop costs no more than a sound one.
-  std::vector<bool> placed(static_cast<std::size_t>(count), false);
-  placed[root] = true;
-  std::vector<int16_t> pending{root};
-  std::vector<int16_t> children;
-  int16_t last = -1;
-  while (!pending.empty()) {
-    const int16_t at = pending.back();
-    pending.pop_back();
-    previous_[at] = last;
-    if (last >= 0) next_[last] = at;
-    last = at;
-    children.clear();
-    int32_t position = 0;
-    for (int16_t child = spaces.node_at(at).first_child; spaces.valid(child) && position < count;
-         child = spaces.node_at(child).next_sibling) {
-      if (placed[child]) break;
-      placed[child] = true;
-      ++position;
-      position_[child] = position;
-      depth_[child] = depth_[at] + 1;
-      number_length_[child] =
-          (at == root ? 0 : number_length_[at] + 1) + static_cast<uint32_t>(decimal_digits(position));
-      children.push_back(child);
-    }
-    pending.insert(pending.end(), children.rbegin(), children.rend());
+      numbers_(spaces) {
+  const std::vector<int16_t>& order = numbers_.in_order();
+  if (order.empty()) return;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    previous_[order[i]] = i == 0 ? int16_t{-1} : order[i - 1];
+    next_[order[i]] = i + 1 < order.size() ? order[i + 1] : order.front();
   }
-  if (last >= 0) next_[last] = root;
-  previous_[root] = -1;
 }
 
 int16_t ContainmentOrder::next(int16_t index) const { return spaces_.valid(index) ? next_[index] : -1; }
 
 int16_t ContainmentOrder::previous(int16_t index) const { return spaces_.valid(index) ? previous_[index] : -1; }
 
-int ContainmentOrder::depth(int16_t index) const { return spaces_.valid(index) ? depth_[index] : 0; }
+int ContainmentOrder::depth(int16_t index) const { return numbers_.depth(index); }
 
 std::string ContainmentOrder::section_number(int16_t index, std::size_t limit) const {
-  if (!spaces_.valid(index) || position_[index] == 0 || number_length_[index] > limit) return {};
-  std::vector<int32_t> positions;
-  for (int16_t at = index; spaces_.valid(at) && position_[at] > 0 && positions.size() <= limit;
-       at = spaces_.node_at(at).parent) {
-    positions.push_back(position_[at]);
-  }
-  std::string number;
-  for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
-    if (!number.empty()) number += '.';
-    number += std::to_string(*it);
-  }
-  return number;
+  return numbers_.of(index, limit);
 }
 
 TemplateProcessor::TemplateProcessor(Document& document, const ExportOptions& options, TemplateSite& site)

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "export/section_numbers.h"
 #include "store/document.h"
 
 namespace qm {
@@ -158,9 +159,7 @@ class ContainmentOrder {
   const SpaceStore& spaces_;
   std::vector<int16_t> next_;
   std::vector<int16_t> previous_;
-  std::vector<int32_t> depth_;
-  std::vector<int32_t> position_;
-  std::vector<uint32_t> number_length_;  // characters of the section number
+  SectionNumbers numbers_;
 };
 
 // Processes templates into pages for one export run.

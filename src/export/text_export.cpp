@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "export/section_numbers.h"
 #include "store/text_storage.h"
 
 namespace qm {
@@ -33,51 +34,6 @@ std::string apply_escapes(std::string_view typed) {
     }
   }
   return out;
-}
-
-SectionNumbers::SectionNumbers(const SpaceStore& spaces) : spaces_(spaces), position_(spaces.count(), 0) {
-  const int16_t root = spaces.root_index();
-  if (!spaces.valid(root)) return;
-  // Every space reached from the top is expanded once; its child list is walked once, bounded
-  // by the count, so a damaged tree costs no more than a sound one.
-  std::vector<bool> expanded(spaces.count(), false);
-  std::vector<int16_t> pending{root};
-  while (!pending.empty()) {
-    const int16_t parent = pending.back();
-    pending.pop_back();
-    if (expanded[parent]) continue;
-    expanded[parent] = true;
-    int32_t position = 0;
-    for (int16_t child = spaces.node_at(parent).first_child; spaces.valid(child) && position < spaces.count();
-         child = spaces.node_at(child).next_sibling) {
-      if (child == root || expanded[child]) break;
-      position_[child] = ++position;
-      pending.push_back(child);
-    }
-  }
-}
-
-std::string SectionNumbers::of(int16_t index) const {
-  std::vector<int32_t> positions;
-  for (int16_t at = index; spaces_.valid(at) && position_[at] > 0 && positions.size() < position_.size();
-       at = spaces_.node_at(at).parent) {
-    positions.push_back(position_[at]);
-  }
-  std::string number;
-  for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
-    if (!number.empty()) number += '.';
-    number += std::to_string(*it);
-  }
-  return number;
-}
-
-int SectionNumbers::depth(int16_t index) const {
-  int levels = 0;
-  for (int16_t at = index; spaces_.valid(at) && position_[at] > 0 && levels < static_cast<int>(position_.size());
-       at = spaces_.node_at(at).parent) {
-    ++levels;
-  }
-  return levels;
 }
 
 namespace {

@@ -21,21 +21,6 @@ inline constexpr std::string_view kTextFilesFilter = "Text Files(*.TXT)|*.txt|Al
 // character is kept and that character dropped. A slash at the very end is kept.
 std::string apply_escapes(std::string_view typed);
 
-// The section number of a space: its positions among its siblings (from 1) from the top space
-// down, joined by "."; empty for the top space and for an index outside the document.
-// Built once per export so that each number costs the space's depth, not its siblings.
-class SectionNumbers {
- public:
-  explicit SectionNumbers(const SpaceStore& spaces);
-  std::string of(int16_t index) const;
-  // Levels below the top space (0 for the top space).
-  int depth(int16_t index) const;
-
- private:
-  const SpaceStore& spaces_;
-  std::vector<int32_t> position_;  // position among siblings, 0 for the top space
-};
-
 enum class TextExportResult {
   Written,
   NotOpened,    // "Unable to open %s"; nothing was written

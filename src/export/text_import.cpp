@@ -20,6 +20,7 @@
 
 #include "export/text_export.h"
 #include "store/bytes.h"
+#include "store/character_sets.h"
 #include "store/structure_edits.h"
 #include "store/text_storage.h"
 
@@ -29,12 +30,6 @@ namespace {
 
 constexpr int kTextTestBytes = 1000;
 constexpr int kTabBlanks = 5;
-
-// The display set's characters 0x80..0x9F as Unicode; the undefined five keep their number.
-constexpr char32_t kHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 bool is_ascii_letter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
@@ -62,51 +57,6 @@ bool is_unicode_letter(char32_t c) {
     if (c >= range.first && c <= range.last) return true;
   }
   return false;
-}
-
-// Decodes one UTF-8 sequence at bytes[i]; the length, or 0 when it is malformed or does not fit.
-int decode_utf8(std::string_view bytes, std::size_t i, char32_t& out) {
-  const auto at = [&bytes](std::size_t k) { return static_cast<uint8_t>(bytes[k]); };
-  const uint8_t lead = at(i);
-  if (lead < 0x80) {
-    out = lead;
-    return 1;
-  }
-  int length = 0;
-  char32_t c = 0;
-  char32_t smallest = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    c = lead & 0x1F;
-    smallest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    c = lead & 0x0F;
-    smallest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    c = lead & 0x07;
-    smallest = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + length > bytes.size()) return 0;
-  for (int k = 1; k < length; ++k) {
-    const uint8_t next = at(i + k);
-    if ((next & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (next & 0x3F);
-  }
-  if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  out = c;
-  return length;
-}
-
-int display_code(char32_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
-  for (int k = 0; k < 32; ++k) {
-    if (kHighControls[k] == c) return 0x80 + k;
-  }
-  return -1;
 }
 
 std::string_view without_byte_order_mark(std::string_view bytes) {
@@ -247,40 +197,6 @@ TextTest text_test(std::string_view file_bytes) {
   }
   test.looked_at = static_cast<int>(window.size());
   return test;
-}
-
-bool is_valid_utf8(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size();) {
-    char32_t code = 0;
-    const int length = decode_utf8(bytes, i, code);
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
-}
-
-std::string display_text_from_utf8(std::string_view utf8, int* unmapped) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    char32_t code = 0;
-    int length = decode_utf8(utf8, i, code);
-    int display = -1;
-    if (length == 0) {
-      length = 1;  // not UTF-8 here: the byte stands for itself
-      display = static_cast<uint8_t>(utf8[i]);
-    } else {
-      display = display_code(code);
-    }
-    if (display < 0) {
-      out += '?';
-      if (unmapped != nullptr) ++*unmapped;
-    } else {
-      out += static_cast<char>(display);
-    }
-    i += length;
-  }
-  return out;
 }
 
 ImportedText imported_display_text(std::string_view file_bytes) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/character_sets.h"
 #include "store/document.h"
 
 namespace qm {
@@ -50,14 +51,6 @@ struct TextTest {
   bool looks_like_text() const { return longest_run <= 35 && 2 * letters >= looked_at; }
 };
 TextTest text_test(std::string_view file_bytes);
-
-// True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing past
-// U+10FFFF).
-bool is_valid_utf8(std::string_view bytes);
-// UTF-8 to the display set (Windows code page 1252; the five codes it leaves undefined stand
-// for the control characters of the same number). A character the set cannot hold becomes
-// "?" and is counted in *unmapped when given. The bytes must be valid UTF-8.
-std::string display_text_from_utf8(std::string_view utf8, int* unmapped = nullptr);
 
 // A file's bytes as display-set text: a leading UTF-8 byte order mark is dropped; a file that
 // is valid UTF-8 and holds non-ASCII bytes is converted from UTF-8 (unmapped counts the "?"

@@ -9,7 +9,6 @@
 //    there goes after the text, so no link is dropped unless it reaches no passage.
 #include "export/twee_export.h"
 
-#include "text/windows_1252.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,6 @@
 //  - the first passage of a name is the one its links reach; later ones get unique titles.
 #include "export/twee_import.h"
 
-#include "text/windows_1252.h"
 
 #include <algorithm>
 #include <cmath>

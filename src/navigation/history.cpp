@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "store/bytes.h"
+#include "store/character_sets.h"
 
 namespace qm {
 
@@ -21,24 +22,8 @@ constexpr std::size_t kReservedOffset = 42;
 static_assert(kReservedOffset + std::tuple_size_v<decltype(HistoryEntry::reserved)> == kHistoryEntrySize);
 static_assert(kHistoryEntrySize == 74);
 
-// The display set's upper case (code page 1252): the ASCII letters, the accented letters of
-// the Latin-1 range but the division sign, and the four letters whose capitals sit in 0x80-0x9F.
-uint8_t display_upper(uint8_t c) {
-  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 0x20);
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<uint8_t>(c - 0x20);
-  switch (c) {
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9E: return 0x8E;
-    case 0xFF: return 0x9F;
-    default: return c;
-  }
-}
-
 std::string title_key(std::string_view title) {
-  std::string key(title);
-  for (char& c : key) c = static_cast<char>(display_upper(static_cast<uint8_t>(c)));
-  return key;
+  return display_upper(title);
 }
 
 }  // namespace

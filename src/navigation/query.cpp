@@ -42,30 +42,6 @@ bool invert(const ByteMap& map, ByteMap& inverse) {
 
 }  // namespace
 
-uint8_t display_upper_char(uint8_t c) {
-  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 0x20);
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<uint8_t>(c - 0x20);
-  switch (c) {
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9E: return 0x8E;
-    case 0xFF: return 0x9F;
-    default: return c;
-  }
-}
-
-const ByteMap& display_upper_map() {
-  static const ByteMap map = make_map(display_upper_char);
-  return map;
-}
-
-std::string display_upper(std::string_view display_text) {
-  std::string out(display_text);
-  const ByteMap& map = display_upper_map();
-  for (char& c : out) c = static_cast<char>(map[static_cast<uint8_t>(c)]);
-  return out;
-}
-
 const ByteMap& identity_map() {
   static const ByteMap map = make_map(identity_char);
   return map;

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/character_sets.h"
+
 namespace qm {
 
 inline constexpr std::size_t kMaxTermLength = 255;
@@ -27,14 +29,8 @@ inline constexpr std::size_t kMaxTermLength = 255;
 // A 256-entry byte translation, applied to every text byte before it is compared.
 using ByteMap = std::array<uint8_t, 256>;
 
-// The display set's upper case (code page 1252): ASCII letters, the Latin-1 letters but the
-// division sign, and the four small letters whose capitals lie in 0x80-0x9F.
-uint8_t display_upper_char(uint8_t c);
-const ByteMap& display_upper_map();
-std::string display_upper(std::string_view display_text);
-
-// The identity, the display set's upper case, the stored-to-display translation, and the
-// stored-to-display translation followed by the upper case.
+// The identity, the stored-to-display translation, and the stored-to-display translation
+// followed by the upper case (the display set's upper case is display_upper_map).
 const ByteMap& identity_map();
 const ByteMap& stored_to_display_map();
 const ByteMap& stored_to_display_upper_map();

@@ -7,6 +7,7 @@
 #include "commands/command_numbers.h"
 #include "shell/tool_palette.h"
 #include "shell/window_walks.h"
+#include "store/keywords.h"
 
 namespace qm {
 
@@ -28,10 +29,9 @@ void FrameViewHost::release_link_tool() {
 void FrameViewHost::show_colour(std::optional<int> colour) {
   TOOLBARX* palette = tool_palette_of(frame_);
   if (palette == nullptr || palette->colour_button() == nullptr) return;
-  const auto& named = named_colours();
-  if (colour && *colour >= 0 && *colour < static_cast<int>(named.size())) {
-    const NamedColour& c = named[static_cast<std::size_t>(*colour)];
-    palette->colour_button()->set_colour(colour_value(c.space_red, c.space_green, c.space_blue));
+  if (colour && *colour >= 0 && *colour < static_cast<int>(kNamedColours.size())) {
+    const Rgb rgb = colour_rgb(*colour);
+    palette->colour_button()->set_colour(colour_value(rgb.r, rgb.g, rgb.b));
   } else {
     // The neutral value: the button face grey.
     palette->colour_button()->set_colour(colour_value(192, 192, 192));

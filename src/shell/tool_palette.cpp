@@ -19,6 +19,7 @@
 #include "shell/frame.h"
 #include "shell/status_bar.h"
 #include "store/document.h"
+#include "store/keywords.h"
 #include "widgets/display_text.h"
 
 namespace qm {

@@ -22,15 +22,6 @@ constexpr std::size_t kResetSlot = kColourKeywords.size();
 constexpr std::size_t kRandomSlot = kResetSlot + 1;
 constexpr std::size_t kNextSlot = kResetSlot + 2;
 
-constexpr std::array<Rgb, 8> kColourValues = {{{0, 0, 0},
-                                              {0, 0, 255},
-                                              {0, 255, 255},
-                                              {0, 196, 0},
-                                              {255, 0, 255},
-                                              {255, 0, 0},
-                                              {255, 255, 0},
-                                              {160, 160, 160}}};
-
 char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string upper_key(std::string_view name) {
@@ -58,8 +49,8 @@ std::string sound_file(std::string_view rest) {
 }  // namespace
 
 Rgb colour_rgb(int colour) {
-  if (colour < 0 || colour >= static_cast<int>(kColourValues.size())) return {};
-  return kColourValues[static_cast<std::size_t>(colour)];
+  if (colour < 0 || colour >= static_cast<int>(kNamedColours.size())) return {};
+  return kNamedColours[static_cast<std::size_t>(colour)].space;
 }
 
 std::optional<int> effect_number(std::string_view name) {

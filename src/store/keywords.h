@@ -37,20 +37,43 @@ inline constexpr std::size_t kKeywordRecordBase = 30;
 inline constexpr std::size_t kKeywordAssignmentSize = 12;
 inline constexpr int kMaxKeywords = kMaxRecords;
 
-// The colour keywords, numbered 0 to 7, and the effect keywords, numbered 0 to 9, in the order
-// in which they are tried.
-inline constexpr std::array<std::string_view, 8> kColourKeywords = {
-    "black", "blue", "cyan", "green", "magenta", "red", "yellow", "grey"};
-inline constexpr std::array<std::string_view, 10> kEffectKeywords = {
-    "none",        "wipe_left",  "wipe_top",    "wipe_right",   "wipe_bottom",
-    "slide_left",  "slide_top",  "slide_right", "slide_bottom", "dissolve"};
-
 struct Rgb {
   uint8_t r = 0, g = 0, b = 0;
   bool operator==(const Rgb&) const = default;
 };
 
-// The palette-relative colour of colour number 0..7; black for any other number.
+// The eight named colours, numbered 0 to 7 in the order in which their keywords are tried:
+// the colour keyword's name, the colour the colour button gives text, and the palette-relative
+// colour in which a writing space holding the keyword is drawn.
+struct NamedColour {
+  std::string_view name;
+  Rgb text;
+  Rgb space;
+};
+inline constexpr std::array<NamedColour, 8> kNamedColours = {{
+    {"black", {0, 0, 0}, {0, 0, 0}},
+    {"blue", {0, 0, 255}, {0, 0, 255}},
+    {"cyan", {0, 160, 160}, {0, 255, 255}},
+    {"green", {0, 180, 0}, {0, 196, 0}},
+    {"magenta", {180, 0, 160}, {255, 0, 255}},
+    {"red", {255, 0, 0}, {255, 0, 0}},
+    {"yellow", {140, 140, 0}, {255, 255, 0}},
+    {"grey", {128, 128, 128}, {160, 160, 160}},
+}};
+
+// The colour keywords' names, numbered as kNamedColours, and the effect keywords, numbered 0
+// to 9, in the order in which they are tried.
+inline constexpr std::array<std::string_view, kNamedColours.size()> kColourKeywords = [] {
+  std::array<std::string_view, kNamedColours.size()> names{};
+  for (std::size_t c = 0; c < names.size(); ++c) names[c] = kNamedColours[c].name;
+  return names;
+}();
+inline constexpr std::array<std::string_view, 10> kEffectKeywords = {
+    "none",        "wipe_left",  "wipe_top",    "wipe_right",   "wipe_bottom",
+    "slide_left",  "slide_top",  "slide_right", "slide_bottom", "dissolve"};
+
+// The palette-relative colour of colour number 0..7 (a writing space's colour); black for any
+// other number.
 Rgb colour_rgb(int colour);
 // The number of an effect name compared exactly ("dissolve" gives 9), as the EFFECT option
 // and effect keywords name effects; nothing for any other name.

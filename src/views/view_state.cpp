@@ -21,19 +21,6 @@ int16_t showing_parent(const SpaceStore& spaces, int16_t space) {
   return spaces.valid(parent) ? parent : space;
 }
 
-char upper_display(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  if (u >= 'a' && u <= 'z') return static_cast<char>(u - 0x20);
-  if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return static_cast<char>(u - 0x20);
-  switch (u) {
-    case 0x9A: return static_cast<char>(0x8A);
-    case 0x9C: return static_cast<char>(0x8C);
-    case 0x9E: return static_cast<char>(0x8E);
-    case 0xFF: return static_cast<char>(0x9F);
-    default: return c;
-  }
-}
-
 }  // namespace
 
 int16_t valid_space_or_none(const SpaceStore& spaces, int16_t index) { return spaces.valid(index) ? index : -1; }
@@ -131,9 +118,7 @@ int label_font_height(int strip_height) {
 }
 
 std::string strip_title(std::string_view display_title, int strip_height) {
-  std::string title(display_title);
-  if (strip_height <= 10) std::transform(title.begin(), title.end(), title.begin(), upper_display);
-  return title;
+  return strip_height <= 10 ? display_upper(display_title) : std::string(display_title);
 }
 
 bool title_fits_strip(int strip_width, int strip_height) { return strip_height >= 8 && strip_width > 4 * strip_height; }

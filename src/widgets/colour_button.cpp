@@ -13,21 +13,6 @@
 
 namespace qm {
 
-namespace {
-
-constexpr std::array<NamedColour, 8> kNamedColours{{
-    {"black", 0, 0, 0, 0, 0, 0},
-    {"blue", 0, 0, 255, 0, 0, 255},
-    {"cyan", 0, 160, 160, 0, 255, 255},
-    {"green", 0, 180, 0, 0, 196, 0},
-    {"magenta", 180, 0, 160, 255, 0, 255},
-    {"red", 255, 0, 0, 255, 0, 0},
-    {"yellow", 140, 140, 0, 255, 255, 0},
-    {"grey", 128, 128, 128, 160, 160, 160},
-}};
-
-}  // namespace
-
 uint32_t colour_value(int red, int green, int blue, bool palette_colour) {
   return (palette_colour ? 0x02000000u : 0u) | (static_cast<uint32_t>(blue & 0xFF) << 16) |
          (static_cast<uint32_t>(green & 0xFF) << 8) | static_cast<uint32_t>(red & 0xFF);
@@ -36,8 +21,6 @@ uint32_t colour_value(int red, int green, int blue, bool palette_colour) {
 QColor colour_of_value(uint32_t value) {
   return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
-
-const std::array<NamedColour, 8>& named_colours() { return kNamedColours; }
 
 ColorMenuButton::ColorMenuButton(int number, QWidget* parent) : QWidget(parent), number_(number) {
   setObjectName(QStringLiteral("ColorMenuButton"));
@@ -72,10 +55,9 @@ QMenu* ColorMenuButton::make_colour_menu(QWidget* parent) {
   }
   for (size_t i = 0; i < kNamedColours.size(); ++i) {
     const NamedColour& named = kNamedColours[i];
-    QColor swatch = mode_ == kTextColours
-                        ? QColor(named.text_red, named.text_green, named.text_blue)
-                        : QColor(named.space_red, named.space_green, named.space_blue);
-    add(QString::fromLatin1(named.name), commands::kFirstColour + static_cast<int>(i), swatch);
+    const Rgb rgb = mode_ == kTextColours ? named.text : named.space;
+    add(QString::fromLatin1(named.name.data(), static_cast<qsizetype>(named.name.size())),
+        commands::kFirstColour + static_cast<int>(i), QColor(rgb.r, rgb.g, rgb.b));
   }
   return menu;
 }

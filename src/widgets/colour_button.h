@@ -1,5 +1,6 @@
-// The colour button ColorMenuButton of the palette, the ribbon and the colour dialogs, the
-// eight named colours, and colours as the system keeps them (0x00BBGGRR).
+// The colour button ColorMenuButton of the palette, the ribbon and the colour dialogs, and
+// colours as the system keeps them (0x00BBGGRR); the eight named colours are the engine's
+// (store/keywords.h).
 #pragma once
 
 #include <QColor>
@@ -7,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+
+#include "store/keywords.h"
 
 class QMenu;
 
@@ -16,14 +19,6 @@ namespace qm {
 uint32_t colour_value(int red, int green, int blue, bool palette_colour = false);
 QColor colour_of_value(uint32_t value);
 
-// The eight named colours: the text colours and the writing space colours (black, blue, cyan,
-// green, magenta, red, yellow, grey).
-struct NamedColour {
-  const char* name;
-  int text_red, text_green, text_blue;
-  int space_red, space_green, space_blue;
-};
-const std::array<NamedColour, 8>& named_colours();
 
 class ColorMenuButton : public QWidget {
   Q_OBJECT

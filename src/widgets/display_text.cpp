@@ -1,9 +1,10 @@
-// The display set is Windows-1252: its characters come from the engine's table of it.
+// The display set is Windows-1252: its characters, and the rule for a character it cannot
+// hold, come from the engine (store/character_sets.h).
 #include "widgets/display_text.h"
 
 #include <QApplication>
 
-#include "text/windows_1252.h"
+#include "store/character_sets.h"
 
 namespace qm {
 
@@ -18,25 +19,16 @@ QString display_to_qstring(std::string_view display) {
 
 bool display_set_holds(QChar c) { return windows_1252_byte(c.unicode()) >= 0; }
 
+// Both go through the engine's UTF-8 decoder, so that a character outside the 16-bit range
+// (two QChars) counts as one character, as everywhere else.
 std::optional<std::string> exact_display(const QString& text) {
-  std::string display;
-  display.reserve(static_cast<std::size_t>(text.size()));
-  for (QChar c : text) {
-    const int byte = windows_1252_byte(c.unicode());
-    if (byte < 0) return std::nullopt;
-    display.push_back(static_cast<char>(byte));
-  }
-  return display;
+  const QByteArray utf8 = text.toUtf8();
+  return typed_display_text(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 std::string qstring_to_display(const QString& text) {
-  std::string display;
-  display.reserve(static_cast<std::size_t>(text.size()));
-  for (QChar c : text) {
-    const int byte = windows_1252_byte(c.unicode());
-    display.push_back(byte < 0 ? '?' : static_cast<char>(byte));
-  }
-  return display;
+  const QByteArray utf8 = text.toUtf8();
+  return display_text_from_utf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 QValidator::State DisplaySetValidator::validate(QString& input, int&) const {

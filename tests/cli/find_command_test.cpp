@@ -120,8 +120,8 @@ TEST_F(FindCommandTest, PrintsTheMatchesInIndexOrder) {
       {{"", "secret", "", false, false, ""}, 0, ""},
       {{"", "secret", "", false, false, reading}, 0, "5 Noted\n"},
       {{"", "cat", "birds", false, false, ""}, 2, ""},
-      {{"", "\xFF", "", false, false, ""}, 2, ""},               // not UTF-8
-      {{"", "\xE4\xB8\xAD", "", false, false, ""}, 2, ""},       // not in the display set
+      {{"", "cr\xE8me", "", false, false, ""}, 0, "4 Caf\xC3\xA9\n"},  // not UTF-8: the byte stands for itself
+      {{"", "\xE4\xB8\xAD|cat", "", false, false, ""}, 0, "1 Cats\n3 Both\n"},  // not in the set: "?|cat"
       {{"", "cat", "", false, false, (dir / "none.rdg").string()}, 2, ""},
       {{(dir / "none.qmw").string(), "cat", "", false, false, ""}, 2, ""},
   };
@@ -130,24 +130,6 @@ TEST_F(FindCommandTest, PrintsTheMatchesInIndexOrder) {
     EXPECT_EQ(run.status, c.status) << c.settings.query << " " << c.settings.keyword;
     EXPECT_EQ(run.out, c.out) << c.settings.query << " " << c.settings.keyword;
   }
-}
-
-TEST(Utf8ToDisplayTest, TakesWhatTheCodePageHolds) {
-  const struct {
-    std::string utf8;
-    std::optional<std::string> display;
-  } cases[] = {
-      {"plain", "plain"},
-      {"caf\xC3\xA9", "caf\xE9"},
-      {"\xE2\x82\xAC", "\x80"},           // the euro sign
-      {"\xC5\xB8", "\x9F"},               // Y with diaeresis
-      {"\xC2\xA0", "\xA0"},
-      {"", ""},
-      {"\xC3", std::nullopt},             // cut short
-      {"\x80", std::nullopt},
-      {"\xF0\x9F\x98\x80", std::nullopt},  // outside the code page
-  };
-  for (const auto& c : cases) EXPECT_EQ(utf8_to_display(c.utf8), c.display) << c.utf8;
 }
 
 }  // namespace

@@ -295,6 +295,26 @@ TEST_F(QmwTest, MistakesInTheCommandLineAndUnwritableFilesExitWithTwo) {
   }
 }
 
+// A terminal argument is text from outside: what the display set cannot hold becomes "?", the
+// command runs, and qmw says how many characters were replaced.
+TEST_F(QmwTest, ArgumentsOutsideTheDisplaySetAreReplacedAndCounted) {
+  ASSERT_EQ(qmw({"new", at("present.qmw")}).status, 0);
+  const struct {
+    std::string query;
+    std::string err;
+  } rows[] = {
+      {"Untitled", ""},
+      {"\xE4\xB8\xAD|Untitled", "qmw: 1 character of the query has no place in the character set; it became \"?\".\n"},
+      {"\xE4\xB8\xAD\xF0\x9F\x98\x80",
+       "qmw: 2 characters of the query have no place in the character set; each became \"?\".\n"},
+  };
+  for (const auto& row : rows) {
+    const QmwRun run = qmw({"find", "--titles", at("present.qmw"), row.query});
+    EXPECT_EQ(run.status, 0) << row.query;
+    EXPECT_EQ(run.err, row.err) << row.query;
+  }
+}
+
 TEST_F(QmwTest, VersionAndHelpGoToStandardOutput) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"version"}, std::vector<std::string>{"--version"}}) {

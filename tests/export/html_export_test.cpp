@@ -758,20 +758,5 @@ TEST(ExportHtmlCommand, ExportsTheChosenSpacesWithTheOptionsGiven) {
   fs::remove_all(dir);
 }
 
-TEST(ExportHtmlCommand, TypedArgumentsComeInTheDisplaySet) {
-  struct Row {
-    std::string typed;
-    std::string display;
-  };
-  const Row rows[] = {
-      {"Tour", "Tour"},
-      {"caf\xC3\xA9", "caf\xE9"},
-      {"\xE2\x82\xAC and \xE2\x80\x9Cquoted\xE2\x80\x9D", "\x80 and \x93quoted\x94"},
-      {"\xE4\xB8\xAD\xF0\x9F\x98\x80", "??"},
-      {"caf\xE9", "caf\xE9"},  // not UTF-8: taken as it is
-  };
-  for (const Row& row : rows) EXPECT_EQ(display_from_terminal(row.typed), row.display) << row.typed;
-}
-
 }  // namespace
 }  // namespace qm

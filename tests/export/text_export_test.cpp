@@ -164,20 +164,6 @@ TEST_F(TextExportTest, ThePlacardMovesForEverySpaceOrEveryTenth) {
   }
 }
 
-TEST_F(TextExportTest, SectionNumbersCountPositionsAmongSiblings) {
-  const int16_t root = document.spaces.root_index();
-  const int16_t c = add("C", root, "");
-  add("C1", c, "");
-  const int16_t c2 = add("C2", c, "");
-  const int16_t c2a = add("C2a", c2, "");
-  const SectionNumbers numbers(document.spaces);
-  EXPECT_EQ(numbers.of(root), "");
-  EXPECT_EQ(numbers.of(c), "3");
-  EXPECT_EQ(numbers.of(c2a), "3.2.1");
-  EXPECT_EQ(numbers.depth(c2a), 3);
-  EXPECT_EQ(numbers.of(-1), "");
-}
-
 TEST_F(TextExportTest, TheOptionsDialogTakesTheFieldAndCopiesTheRecordBack) {
   ExportOptions copy = document.text_export;
   EXPECT_FALSE(title_options_enabled(copy));

@@ -83,21 +83,6 @@ TEST(TermSearchTest, ComparesStoredTextsInTheDisplaySet) {
   }
 }
 
-TEST(DisplayUpperTest, UpperCasesTheDisplaySet) {
-  const struct {
-    uint8_t in;
-    uint8_t out;
-  } cases[] = {
-      {'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {'1', '1'}, {0xE9, 0xC9}, {0xE0, 0xC0}, {0xFE, 0xDE},
-      {0xF7, 0xF7},  // the division sign has no capital
-      {0xFF, 0x9F}, {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9E, 0x8E}, {0xDF, 0xDF}, {0xB5, 0xB5},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(display_upper_char(c.in), c.out) << int(c.in);
-    EXPECT_EQ(display_upper_map()[c.in], c.out) << int(c.in);
-  }
-}
-
 TEST(QueryTest, ReadsTermsOperatorsAndGroups) {
   const struct {
     std::string query;

@@ -17,6 +17,7 @@
 
 #include "commands/command_numbers.h"
 #include "shell/status_bar.h"
+#include "store/keywords.h"
 #include "store/structure_edits.h"
 #include "support/qt_application.h"
 #include "support/recording_services.h"
@@ -194,8 +195,8 @@ TEST(ToolPalette, ColourMenuFollowsTheCommandTarget) {
     menu->close();
   }
   // The text colours differ from the space colours: cyan, green, magenta, yellow, grey.
-  EXPECT_EQ(named_colours()[2].text_green, 160);
-  EXPECT_EQ(named_colours()[2].space_green, 255);
+  EXPECT_EQ(kNamedColours[2].text.g, 160);
+  EXPECT_EQ(kNamedColours[2].space.g, 255);
 }
 
 TEST(ToolPalette, ColourButtonPainting) {

@@ -47,6 +47,7 @@ TEST(DisplayText, CharactersOutsideTheSetAreRefused) {
   testing::qt_application();
   EXPECT_EQ(exact_display(QStringLiteral("Caf\u00E9 \u03A9")), std::nullopt);
   EXPECT_EQ(qstring_to_display(QStringLiteral("a\u2192b")), "a?b");
+  EXPECT_EQ(qstring_to_display(QStringLiteral("a\U0001F600b")), "a?b");  // two QChars, one character
   EXPECT_FALSE(display_set_holds(QChar(u'\u0100')));
   EXPECT_TRUE(display_set_holds(QChar(u'\u2122')));
 
