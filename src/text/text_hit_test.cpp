@@ -62,7 +62,7 @@ TextHit point_to_position(const TextLayout& layout, std::span<const uint8_t> tex
     int32_t p = entry.start;
     while (p < next && entry.left + layout.edge(p) <= x) ++p;
     if (p == next) p = line == count - 1 ? length : std::max(entry.start, next - 1);
-    hit.position = p;
+    hit.position = std::min(p, length);
   }
 
   const auto delimiter_at = [&](int32_t p) { return is_word_delimiter(text[static_cast<std::size_t>(p)]); };

@@ -1,13 +1,13 @@
-// A laid-out text painted onto an image: the title band, runs in their colours, a text link
+// A laid-out text painted by a widget: the title band, runs in their colours, a text link
 // in the link style, a picture on its line, the selection and the colour bar, each where the
-// line and edge tables put it. The picture is saved under the grab folder.
+// line and edge tables put it. The pictures are saved under the grab folder.
 #include "text/ui/text_drawing.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 #include <functional>
 
 #include "support/qt_application.h"
@@ -35,15 +35,17 @@ bool reddish(QColor c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90
 bool bluish(QColor c) { return c.blue() > 150 && c.red() < 90 && c.green() < 90; }
 bool not_white(QColor c) { return c != QColor(Qt::white); }
 
-void save(const QImage& image, const QString& name) {
-#ifdef QM_GRAB_DIR
-  const QString directory = QStringLiteral(QM_GRAB_DIR);
-#else
-  const QString directory = QDir::tempPath() + "/qm_grabs";
-#endif
-  QDir().mkpath(directory);
-  image.save(directory + "/" + name + ".png");
-}
+// A widget that paints the pane, so the test sees what a paint event draws.
+class PaneWidget : public QWidget {
+ public:
+  std::function<void(QPainter&)> paint;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    if (paint) paint(painter);
+  }
+};
 
 struct PaintedPane {
   std::string text = "Quillmarch shows a link here and goes on past the line's end.\r  Second paragraph.";
@@ -54,7 +56,8 @@ struct PaintedPane {
   FontTable fonts;
   QtTextMetrics metrics;
   TextLayout layout;
-  QImage image{kWidth, kHeight, QImage::Format_ARGB32};
+  PaneWidget widget;
+  QImage image;
 
   std::span<const uint8_t> bytes() const { return {reinterpret_cast<const uint8_t*>(text.data()), text.size()}; }
 
@@ -90,7 +93,8 @@ struct PaintedPane {
     return paint;
   }
 
-  int paint(bool editing, int32_t selection_start, int32_t selection_end) {
+  // Lays the text out, paints the widget and keeps its picture (saved as `name`).
+  int paint(bool editing, int32_t selection_start, int32_t selection_end, const QString& name) {
     const RunFontRules rules{fonts, "Times New Roman", 0};
     const RunFonts run_fonts(runs, rules, metrics);
     layout.lay_out(LayoutText{bytes(), runs, pictures, Justification::Left}, run_fonts,
@@ -99,9 +103,12 @@ struct PaintedPane {
     paint.editing = editing;
     paint.selection_start = selection_start;
     paint.selection_end = selection_end;
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    return paint_text_pane(painter, paint);
+    int drawn = 0;
+    widget.paint = [&](QPainter& painter) { drawn = paint_text_pane(painter, paint); };
+    widget.resize(kWidth, kHeight);
+    testing::save_grab(widget, name);
+    image = widget.grab().toImage();
+    return drawn;
   }
 
   // The box of the characters [from, to) on their line.
@@ -116,8 +123,7 @@ struct PaintedPane {
 TEST(TextDrawing, PaintsTitleRunsLinksPicturesAndTheColourBar) {
   testing::qt_application();
   PaintedPane pane;
-  const int drawn = pane.paint(false, 0, 0);
-  save(pane.image, "text_pane");
+  const int drawn = pane.paint(false, 0, 0, "text_pane");
   const PaneRect& area = pane.layout.area().rect;
   EXPECT_EQ(drawn, pane.layout.line_count());
 
@@ -144,15 +150,14 @@ TEST(TextDrawing, PaintsTitleRunsLinksPicturesAndTheColourBar) {
 TEST(TextDrawing, SelectionIsDrawnInExchangedColoursInEditingModeOnly) {
   testing::qt_application();
   PaintedPane pane;
-  pane.paint(true, 0, 5);
-  save(pane.image, "text_pane_selection");
+  pane.paint(true, 0, 5, "text_pane_selection");
   const PaneRect selected = pane.box(0, 5);
   // The selection's band is mostly the text colour, the text in the background colour.
   const int area = selected.width() * selected.height();
   EXPECT_GT(count_pixels(pane.image, selected, dark), area / 2);
   EXPECT_GT(count_pixels(pane.image, selected, [](QColor c) { return c.lightness() > 200; }), 10);
 
-  pane.paint(false, 0, 5);
+  pane.paint(false, 0, 5, "text_pane_reading");
   EXPECT_LT(count_pixels(pane.image, selected, dark), area / 2);
 }
 
