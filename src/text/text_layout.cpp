@@ -1,7 +1,6 @@
 #include "text/text_layout.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace qm {
 
@@ -99,10 +98,9 @@ void TextLayout::fit_to(int32_t length, std::size_t picture_count) {
 }
 
 void TextLayout::lay_out(const LayoutText& source, const RunFonts& fonts, const TextArea& area) {
-  assert(!source.runs.empty() && fonts.size() == source.runs.size());
   const std::span<const uint8_t> text = source.text;
   const int32_t length = static_cast<int32_t>(std::min<std::size_t>(text.size(), kMaxTextLength));
-  if (area.rect.width() < 2) {
+  if (area.rect.width() < 2 || source.runs.empty() || fonts.size() < source.runs.size()) {
     fit_to(length, source.pictures.size());
     return;
   }

@@ -55,8 +55,10 @@ int32_t picture_height(const PictureEntry& picture);
 
 class TextLayout {
  public:
-  // Lays the whole text out in the area. When the area is less than 2 pixels wide nothing is
-  // laid out: the tables stay as they were, cut to the text's length.
+  // Lays the whole text out in the area; fonts holds the measures of the text's runs. When
+  // the area is less than 2 pixels wide (or there are no runs) nothing is laid out: the
+  // tables stay as they were, cut to the text's length. A relayout after an edit is a full
+  // layout: it takes well under a millisecond at the longest text.
   void lay_out(const LayoutText& text, const RunFonts& fonts, const TextArea& area);
 
   int line_count() const { return lines_.empty() ? 0 : static_cast<int>(lines_.size()) - 1; }

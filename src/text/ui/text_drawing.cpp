@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "text/text_hit_test.h"
+#include "text/text_link_boxes.h"
 #include "text/text_scroll.h"
 #include "text/ui/display_text.h"
 #include "text/ui/qt_text_metrics.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr uint8_t kCarriageReturn = 13;
 constexpr int kColourBarWidth = 3;
+const QColor kLinkBoxColour(64, 0, 0);
 
 QColor qcolour(const Colour& colour) { return QColor(colour.r, colour.g, colour.b); }
 
@@ -229,6 +231,20 @@ int paint_text_pane(QPainter& painter, const TextPaint& paint) {
   }
   painter.restore();
   return drawn;
+}
+
+void paint_link_boxes(QPainter& painter, const TextLayout& layout, int first_visible,
+                      std::span<const TextRange> anchors) {
+  painter.save();
+  painter.setPen(QPen(kLinkBoxColour, 1));
+  painter.setBrush(Qt::NoBrush);
+  for (const TextRange& anchor : anchors) {
+    const std::vector<PanePoint> outline = anchor_outline(layout, first_visible, anchor.start, anchor.end);
+    QList<QPoint> points;
+    for (const PanePoint& point : outline) points.append(QPoint(point.x, point.y));
+    if (!points.isEmpty()) painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+  }
+  painter.restore();
 }
 
 }  // namespace qm

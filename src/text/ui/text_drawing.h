@@ -64,4 +64,8 @@ std::string title_band_text(std::string_view title);
 // less one).
 int paint_text_pane(QPainter& painter, const TextPaint& paint);
 
+// The outlines round the text anchors while Ctrl is held, in a 1-pixel dark red pen.
+void paint_link_boxes(QPainter& painter, const TextLayout& layout, int first_visible,
+                      std::span<const TextRange> anchors);
+
 }  // namespace qm

@@ -161,6 +161,20 @@ TEST(TextDrawing, SelectionIsDrawnInExchangedColoursInEditingModeOnly) {
   EXPECT_LT(count_pixels(pane.image, selected, dark), area / 2);
 }
 
+TEST(TextDrawing, LinkBoxesOutlineTheAnchors) {
+  testing::qt_application();
+  PaintedPane pane;
+  pane.paint(false, 0, 0, "text_pane");
+  const PaneRect link = pane.box(19, 23);
+  QPainter painter(&pane.image);
+  paint_link_boxes(painter, pane.layout, 0, pane.links);
+  painter.end();
+  const auto dark_red = [](QColor c) { return c == QColor(64, 0, 0); };
+  // The box's left side stands a pixel left of the anchor's first character.
+  EXPECT_EQ(count_pixels(pane.image, {link.left - 1, link.top, link.left, link.bottom}, dark_red), link.height());
+  EXPECT_EQ(count_pixels(pane.image, {link.right + 2, 0, kWidth, kHeight}, dark_red), 0);
+}
+
 TEST(TextDrawing, TitleBandText) {
   const std::pair<std::string, std::string> rows[] = {
       {"", "-"},
