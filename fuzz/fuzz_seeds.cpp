@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/bytes.h"
@@ -270,6 +271,19 @@ bool write_twee_seed(const std::filesystem::path& path) {
   return write_file(path, story.twee.data(), story.twee.size());
 }
 
+// Find queries over short texts: a case byte, the query, a zero byte, the text.
+bool write_query_seeds(const std::filesystem::path& dir) {
+  using namespace std::string_view_literals;
+  const std::string_view seeds[] = {"\0cat&dog\0a cat and a dog"sv, "\1~(a|b)&C\0xyc"sv, "\0((a)|b)c)\0b)c"sv,
+                                    "\0x&(a|b\0xb"sv};
+  bool ok = true;
+  int n = 0;
+  for (const std::string_view seed : seeds) {
+    ok &= write_file(dir / ("query-" + std::to_string(++n)), seed.data(), seed.size());
+  }
+  return ok;
+}
+
 bool write_new(const std::filesystem::path& path) {
   SeedDocument seed;
   return seed.save(path);
@@ -346,6 +360,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir / "reading", error);
   std::filesystem::create_directories(dir / "template", error);
   std::filesystem::create_directories(dir / "twee", error);
+  std::filesystem::create_directories(dir / "query", error);
   if (error) {
     std::fprintf(stderr, "fuzz_seeds: cannot make %s: %s\n", dir.c_str(), error.message().c_str());
     return 1;
@@ -360,6 +375,7 @@ int main(int argc, char** argv) {
   ok &= write_options_seeds(dir / "options");
   ok &= write_reading_seeds(dir / "reading");
   ok &= write_twee_seed(dir / "twee" / "generated.twee");
+  ok &= write_query_seeds(dir / "query");
   // The default templates, as they are.
   for (const char* name : {"basic.htm", "templ.htm"}) {
     std::filesystem::copy_file(std::filesystem::path(QM_RESOURCES_DIR) / "Template" / name, dir / "template" / name,

@@ -18,6 +18,7 @@ targets=(
   "fuzz_reading_file reading"
   "fuzz_template template"
   "fuzz_twee_reader twee -max_len=30000"
+  "fuzz_query query"
 )
 
 # Only the targets and the seed maker: the engine is compiled with clang twice (as it is and

@@ -46,7 +46,10 @@ CommandSession::~CommandSession() {
   if (leave_at_exit) static_cast<void>(owned_.release());
 }
 
-void tool_message(const std::string& text) { std::fprintf(stderr, "qmw: %s\n", text.c_str()); }
+void tool_message(const std::string& text) {
+  const std::string line = "qmw: " + terminal_text_from_utf8(text) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
 
 std::string display_argument(std::string_view utf8, std::string_view what) {
   int unmapped = 0;

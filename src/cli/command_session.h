@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/terminal_text.h"
 #include "files/document_reader.h"
 #include "platform/console_services.h"
 #include "store/document.h"
@@ -27,7 +28,7 @@ void use_large_heap_pages();
 
 struct CommandSession {
   // Alerts are printed on `alerts` as "LEVEL: TITLE: TEXT" lines.
-  explicit CommandSession(std::FILE* alerts) : services(alerts) {}
+  explicit CommandSession(std::FILE* alerts) : services(alerts) { services.print_lines_through(terminal_text); }
   ~CommandSession();
   CommandSession(const CommandSession&) = delete;
   CommandSession& operator=(const CommandSession&) = delete;
@@ -41,16 +42,16 @@ struct CommandSession {
  public:
   Document& document = *owned_;
 
-  // The open command: the file named (its extension made ".qmw", as Open does) with the
-  // options file beside it. loaded is false when it could not be read or is no document
-  // (its alert was printed).
-  LoadResult open(const std::string& path) { return open_document(document, path); }
+  // The open command on the file as named, with the options file beside it (its extension
+  // made ".sni"). loaded is false when it could not be read or is no document (its alert was
+  // printed).
+  LoadResult open(const std::string& path) { return open_document_file(document, path); }
   // The same for a command that only reads the document and never saves it: its texts may
   // stay in the file's pages instead of being copied (LoadSettings::texts_in_place).
   LoadResult open_for_reading(const std::string& path) {
     LoadSettings settings;
     settings.texts_in_place = true;
-    return open_document(document, path, settings);
+    return open_document_file(document, path, settings);
   }
   // Save As to path. A link that does not read correctly is reported and the document saved
   // again without it, as Save As after that alert does. False, with a message of qmw on
@@ -58,7 +59,7 @@ struct CommandSession {
   bool save_as(const std::string& path);
 };
 
-// "qmw: TEXT" on stderr.
+// "qmw: TEXT" on stderr; TEXT is UTF-8 (it names files and quotes arguments).
 void tool_message(const std::string& text);
 
 // A terminal argument (UTF-8) in the display set: each character the set cannot hold becomes

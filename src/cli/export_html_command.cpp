@@ -11,21 +11,11 @@
 
 #include "cli/command_session.h"
 #include "cli/commands.h"
+#include "cli/export_command.h"
 #include "export/export_list.h"
 #include "export/html_export.h"
 
 namespace qm {
-
-namespace {
-
-int16_t scope_of(const std::string& scope) {
-  if (scope == "space") return kScopeThisSpace;
-  if (scope == "within") return kScopeSpaceAndWithin;
-  if (scope == "path") return kScopePath;
-  return kScopeEntireDocument;
-}
-
-}  // namespace
 
 int run_export_html(const ExportHtmlSettings& settings) {
   CommandSession session(stderr);
@@ -56,7 +46,7 @@ int run_export_html(const ExportHtmlSettings& settings) {
 
   const std::size_t alerts_before = session.services.alerts.size();
   const std::optional<std::vector<int16_t>> list =
-      build_export_list(document, scope_of(settings.scope), static_cast<int16_t>(settings.space),
+      build_export_list(document, export_scope(settings.scope), static_cast<int16_t>(settings.space),
                         display_argument(settings.path, "the path name"));
   if (!list) return kExitFailure;
 
@@ -68,17 +58,8 @@ int run_export_html(const ExportHtmlSettings& settings) {
 }
 
 void register_export_html_command(CLI::App& app, int& status) {
-  CLI::App* export_command = nullptr;
-  for (CLI::App* command : app.get_subcommands({})) {
-    if (command->get_name() == "export") export_command = command;
-  }
-  if (export_command == nullptr) {
-    export_command = app.add_subcommand("export", "Export a document as plain text or as HTML pages");
-    export_command->require_subcommand(1);
-  }
-
   auto settings = std::make_shared<ExportHtmlSettings>();
-  CLI::App* html = export_command->add_subcommand(
+  CLI::App* html = export_command(app)->add_subcommand(
       "html", "Export a document as a tree of HTML pages made from a template, with its pictures");
   html->add_option("FILE", settings->file, "The document file")->required();
   html->add_option("OUTDIR", settings->out_dir, "The directory the pages are written below")->required();

@@ -9,28 +9,14 @@
 
 #include "cli/command_session.h"
 #include "cli/commands.h"
+#include "cli/export_command.h"
+#include "cli/find_command.h"
 #include "export/export_list.h"
 #include "export/text_export.h"
 
 namespace qm {
 
 namespace {
-
-CLI::App* export_command(CLI::App& app) {
-  for (CLI::App* command : app.get_subcommands({})) {
-    if (command->get_name() == "export") return command;
-  }
-  CLI::App* command = app.add_subcommand("export", "Export writing spaces as plain text or as HTML pages");
-  command->require_subcommand(1);
-  return command;
-}
-
-int16_t scope_of(const std::string& name) {
-  if (name == "space") return kScopeThisSpace;
-  if (name == "within") return kScopeSpaceAndWithin;
-  if (name == "path") return kScopePath;
-  return kScopeEntireDocument;
-}
 
 }  // namespace
 
@@ -39,7 +25,7 @@ int run_export_text(const ExportTextCommandSettings& settings) {
   if (!session.open_for_reading(settings.file).loaded) return kExitFailure;
   Document& document = session.document;
 
-  const int16_t scope = scope_of(settings.scope);
+  const int16_t scope = export_scope(settings.scope);
   const bool needs_space = scope == kScopeThisSpace || scope == kScopeSpaceAndWithin;
   if (needs_space && settings.space < 0) {
     tool_message("the scope \"" + settings.scope + "\" needs --space INDEX");

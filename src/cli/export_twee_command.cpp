@@ -8,20 +8,12 @@
 
 #include "cli/command_session.h"
 #include "cli/commands.h"
+#include "cli/export_command.h"
 #include "export/twee_export.h"
 
 namespace qm {
 
 namespace {
-
-CLI::App* export_command(CLI::App& app) {
-  for (CLI::App* command : app.get_subcommands({})) {
-    if (command->get_name() == "export") return command;
-  }
-  CLI::App* command = app.add_subcommand("export", "Export writing spaces as plain text or as HTML pages");
-  command->require_subcommand(1);
-  return command;
-}
 
 void print_report(const TweeExportReport& report, std::FILE* out) {
   std::string text;

@@ -55,7 +55,7 @@ int run_find(const FindCommandSettings& settings, std::FILE* out) {
   for (const FindMatch& match : *matches) {
     text += std::to_string(match.index);
     text += ' ';
-    text += windows_1252_to_utf8(match.title);
+    text += terminal_text(match.title);
     text += '\n';
   }
   std::fwrite(text.data(), 1, text.size(), out);

@@ -10,6 +10,8 @@
 
 #include "cli/command_session.h"
 #include "cli/commands.h"
+#include "cli/find_command.h"
+#include "cli/terminal_text.h"
 #include "export/text_export.h"
 #include "export/text_import.h"
 #include "files/document_reader.h"
@@ -65,9 +67,10 @@ bool save(Document& document) {
 
 int run_split(const SplitCommandSettings& command, SplitKind kind) {
   ConsoleServices services(stdout, command.yes);
+  services.print_lines_through(terminal_text);
   Preferences preferences;
   Document document{services, preferences};
-  if (!open_document(document, command.file).loaded) return kExitFailure;
+  if (!open_document_file(document, command.file).loaded) return kExitFailure;
 
   const int16_t space = kind == SplitKind::Import && command.space < 0
                             ? document.spaces.root_index()

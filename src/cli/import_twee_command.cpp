@@ -9,6 +9,7 @@
 
 #include "cli/command_session.h"
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 #include "export/text_import.h"
 #include "export/twee_import.h"
 #include "files/document_writer.h"
@@ -36,7 +37,7 @@ void print_report(const TweeImportReport& report, std::FILE* out) {
   text += "tags: " + std::to_string(report.tags) + "\n";
   text += "characters replaced by \"?\": " + std::to_string(report.replaced_characters) + "\n";
   text += "problems: " + std::to_string(report.problems.size()) + "\n";
-  for (const TweeProblem& problem : report.problems) text += "  " + problem.message + "\n";
+  for (const TweeProblem& problem : report.problems) text += "  " + terminal_text_from_utf8(problem.message) + "\n";
   std::fwrite(text.data(), 1, text.size(), out);
   std::fflush(out);
 }

@@ -1,7 +1,8 @@
 // qmw info: what a document holds, for people (header fields, counts and the containment tree
 // as indented titles) or for scripts (one JSON object). Every walk here is linear in the
 // document: the tree is walked with an explicit stack, and the keywords of each space come
-// from one pass over the keyword table. Strings are shown as UTF-8 (see store/character_sets.h).
+// from one pass over the keyword table. Strings are shown as UTF-8 (see store/character_sets.h),
+// with control characters escaped in the text form (terminal_text.h).
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "cli/command_session.h"
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 #include "store/character_sets.h"
 
 namespace qm {
@@ -151,7 +153,7 @@ void print_tree(const Document& document) {
     stack.pop_back();
     if (reached[at]) continue;
     reached[at] = true;
-    text += tree_line(windows_1252_to_utf8(spaces.title_of(at)), depth);
+    text += tree_line(terminal_text(spaces.title_of(at)), depth);
     const std::vector<int16_t> children = spaces.children(at);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
       if (!reached[*it]) stack.emplace_back(*it, depth + 1);
@@ -162,7 +164,7 @@ void print_tree(const Document& document) {
     if (reached[i]) continue;
     if (!heading) text += "\nOutside the tree:\n";
     heading = true;
-    text += "  " + std::to_string(i) + " " + windows_1252_to_utf8(spaces.title_of(i)) + "\n";
+    text += "  " + std::to_string(i) + " " + terminal_text(spaces.title_of(i)) + "\n";
   }
   write(stdout, text);
 }
@@ -173,9 +175,9 @@ void print_text(const Document& document, const std::string& file) {
   for (int16_t i = 0; i < document.spaces.count(); ++i) text_bytes += document.spaces.record_at(i).text_length;
   for (int16_t k = 0; k < document.keywords.count(); ++k) assignments += document.keywords.keyword(k)->assignment_count;
   std::string text;
-  text += "File: " + file + "\n";
+  text += "File: " + terminal_text_from_utf8(file) + "\n";
   text += "Version: " + std::to_string(document.header.version) + "\n";
-  text += "Header name: " + stored_to_utf8(document.header.header_name.view()) + "\n";
+  text += "Header name: " + terminal_text_from_utf8(stored_to_utf8(document.header.header_name.view())) + "\n";
   const DocumentHeader& header = document.header;
   const auto section = [&text](const char* name, uint32_t offset, uint32_t size) {
     text += std::string(name) + " section: offset " + std::to_string(offset) + ", " + std::to_string(size) +
@@ -187,7 +189,7 @@ void print_text(const Document& document, const std::string& file) {
   section("Keywords", header.keywords_offset, header.keywords_size);
   section("Links", header.links_offset, header.links_size);
   section("Windows", header.windows_offset, header.windows_size);
-  text += "Title: " + windows_1252_to_utf8(document.spaces.document_title()) + "\n";
+  text += "Title: " + terminal_text(document.spaces.document_title()) + "\n";
   text += "Writing spaces: " + std::to_string(document.spaces.count()) + "\n";
   text += "Links: " + std::to_string(document.links.count()) + "\n";
   text += "Keywords: " + std::to_string(document.keywords.count()) + " (" + std::to_string(assignments) +

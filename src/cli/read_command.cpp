@@ -17,6 +17,7 @@
 
 #include "cli/command_session.h"
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 #include "store/character_sets.h"
 #include "files/document_reader.h"
 #include "navigation/reading_file.h"
@@ -72,13 +73,14 @@ class Reader {
         document_(services_, preferences_),
         following_(document_, reading_) {
     if (settings.fixed_now != 0) services_.set_fixed_now(settings.fixed_now);
+    services_.print_lines_through(terminal_text);
   }
 
   bool open() {
     // A reader never saves the document: its texts may stay in the file's pages.
     LoadSettings load;
     load.texts_in_place = true;
-    const LoadResult loaded = open_document(document_, settings_.file, load);
+    const LoadResult loaded = open_document_file(document_, settings_.file, load);
     if (!loaded.loaded) return false;
     file_time_ = loaded.file_time;
     reading_.start(services_);
@@ -102,7 +104,7 @@ class Reader {
   }
 
   void print(const std::string& line) { std::fprintf(out_, "%s\n", line.c_str()); }
-  std::string shown_title(int16_t index) const { return windows_1252_to_utf8(document_.spaces.title_of(index)); }
+  std::string shown_title(int16_t index) const { return terminal_text(document_.spaces.title_of(index)); }
 
   int16_t shown() const {
     if (active_ < 0 || active_ >= static_cast<int>(windows_.size())) return -1;
@@ -133,7 +135,7 @@ class Reader {
     while (from < text.size()) {
       std::size_t end = text.find('\r', from);
       if (end == std::string::npos) end = text.size();
-      print("  " + windows_1252_to_utf8(std::string_view(text).substr(from, end - from)));
+      print("  " + terminal_text(std::string_view(text).substr(from, end - from)));
       from = end + 1;
     }
   }
@@ -157,7 +159,7 @@ class Reader {
 
   void print_rows(const std::vector<LinkRow>& rows) {
     for (std::size_t k = 0; k < rows.size(); ++k) {
-      print("[" + std::to_string(k + 1) + "] " + windows_1252_to_utf8(rows[k].text));
+      print("[" + std::to_string(k + 1) + "] " + terminal_text(rows[k].text));
     }
   }
 
@@ -221,7 +223,7 @@ class Reader {
       }
     } else if (name == "history") {
       for (const HistoryRow& row : following_.history_rows()) {
-        print(std::to_string(row.entry + 1) + " " + windows_1252_to_utf8(row.title));
+        print(std::to_string(row.entry + 1) + " " + terminal_text(row.title));
       }
     } else if (name == "rewind" && number) {
       apply(following_.rewind(windows_, active_, *number - 1));
@@ -233,7 +235,7 @@ class Reader {
       reading_.bookmarks.toggle(services_, document_.spaces, reading_.history, here);
     } else if (name == "bookmarks") {
       for (const BookmarkMenuItem& item : reading_.bookmarks.menu_items()) {
-        print(std::to_string(item.command - kFirstBookmarkCommand + 1) + " " + windows_1252_to_utf8(item.text));
+        print(std::to_string(item.command - kFirstBookmarkCommand + 1) + " " + terminal_text(item.text));
       }
     } else if (name == "bookmark" && number) {
       apply(following_.use_bookmark(windows_, active_, *number - 1));
@@ -246,7 +248,7 @@ class Reader {
       for (const MarginNote& note : reading_.notes.entries()) {
         const int16_t index = note.in_use != 0 ? document_.spaces.index_of(note.space) : -1;
         if (index < 0) continue;
-        print(std::to_string(index) + " " + shown_title(index) + ": " + windows_1252_to_utf8(note.text));
+        print(std::to_string(index) + " " + shown_title(index) + ": " + terminal_text(note.text));
       }
     } else if (name == "find") {
       std::optional<std::string> query = display(argument);
@@ -255,13 +257,13 @@ class Reader {
       options.query = *query;
       if (auto matches = find_text(document_, &reading_.notes, options)) {
         for (const FindMatch& match : *matches) {
-          print(std::to_string(match.index) + " " + windows_1252_to_utf8(match.title));
+          print(std::to_string(match.index) + " " + terminal_text(match.title));
         }
       }
     } else if (name == "paths") {
       const PathBrowserNames names = path_browser_names(document_, here, reading_.current_path);
       for (std::size_t k = 0; k < names.names.size(); ++k) {
-        print(std::string(static_cast<int>(k) == names.selected ? "* " : "  ") + windows_1252_to_utf8(names.names[k]));
+        print(std::string(static_cast<int>(k) == names.selected ? "* " : "  ") + terminal_text(names.names[k]));
       }
     } else if (name == "path") {
       std::optional<std::string> path = display(argument);
@@ -269,7 +271,7 @@ class Reader {
       const PathList list = path_list(document_, *path, here);
       for (std::size_t k = 0; k < list.items.size(); ++k) {
         print(std::string(static_cast<int>(k) == list.highlighted ? "* " : "  ") +
-              std::to_string(list.items[k].index) + " " + windows_1252_to_utf8(list.items[k].text));
+              std::to_string(list.items[k].index) + " " + terminal_text(list.items[k].text));
       }
     } else if (name == "save-reading" && !argument.empty()) {
       if (!save_reading(reading_, reading_document(document_, file_time_), argument, services_)) {

@@ -26,16 +26,6 @@ namespace qm {
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
 // Twine's 100-pixel card is one map unit.
 int32_t map_coordinate(double pixels) {
   const double units = std::round(pixels * kMapUnit / 100.0);
@@ -66,6 +56,7 @@ class StoryImport {
     choose_start();
     make_spaces();
     fill_spaces();
+    report_left_out_tags();
     return report_;
   }
 
@@ -113,7 +104,7 @@ class StoryImport {
     int ignored = 0;
     // The title is the first line of StoryTitle; the space keeps the whole text.
     const std::string_view title =
-        story_title_ != nullptr ? trim(std::string_view(story_title_->text).substr(0, story_title_->text.find('\n')))
+        story_title_ != nullptr ? trim_twee_blanks(std::string_view(story_title_->text).substr(0, story_title_->text.find('\n')))
                                 : std::string_view();
     if (!title.empty()) {
       report_.title = display(title, ignored);
@@ -144,7 +135,7 @@ class StoryImport {
       if (found != by_name_.end() && !is_story_data_passage(story_.passages[found->second])) {
         start_ = &story_.passages[found->second];
       } else {
-        problem(TweeProblemKind::MissingStart, "the start passage " + in_quotes(*named) +
+        problem(TweeProblemKind::MissingStart, "the start passage " + quoted_name(*named) +
                                                    " is not in the story; the cover is the passage \"Start\", or "
                                                    "else the first");
       }
@@ -211,16 +202,16 @@ class StoryImport {
       const std::string shown = windows_1252_to_utf8(title);
       const auto first_of_name = by_name_.find(passage.name);
       if (in_story && first_of_name != by_name_.end() && first_of_name->second != placed.story_index) {
-        problem(TweeProblemKind::DuplicateName, "passage " + in_quotes(passage.name) + " (" + passage.where +
+        problem(TweeProblemKind::DuplicateName, "passage " + quoted_name(passage.name) + " (" + passage.where +
                                                     "): another passage has this name; links to it go to the first, "
                                                     "and this one is titled " +
-                                                    in_quotes(shown));
+                                                    quoted_name(shown));
       } else if (collides) {
         const std::string why = wanted.size() > kTitleLength ? "its name cut to 25 characters is another passage's title"
                                 : wanted == kStoryDataTitle ? "its name is the title of the space that holds the story data"
                                                             : "its name is another passage's title";
         problem(TweeProblemKind::TitleCollision,
-                "passage " + in_quotes(passage.name) + " (" + passage.where + "): " + why + "; titled " + in_quotes(shown));
+                "passage " + quoted_name(passage.name) + " (" + passage.where + "): " + why + "; titled " + quoted_name(shown));
       }
       if (passage.position) {
         WritingSpace record = document_.spaces.record_at(placed.index);
@@ -248,16 +239,18 @@ class StoryImport {
     if (index < 0 && !full_) {
       full_ = true;
       problem(TweeProblemKind::DocumentFull,
-              "the document cannot hold more writing spaces; the passages from " + in_quotes(windows_1252_to_utf8(title)) +
+              "the document cannot hold more writing spaces; the passages from " + quoted_name(windows_1252_to_utf8(title)) +
                   " on are left out");
     }
     return index;
   }
 
-  // The space of the first passage of that name (blanks around it ignored), or -1.
+  // The space of the first passage of that name (blanks around it ignored), or -1. A target
+  // is cut as names are cut when they are read.
   int16_t destination_of(std::string_view target) const {
+    target = first_characters(target, kMaxNameBytes);
     auto found = by_name_.find(target);
-    if (found == by_name_.end()) found = by_name_.find(trim(target));
+    if (found == by_name_.end()) found = by_name_.find(trim_twee_blanks(target));
     return found == by_name_.end() ? -1 : space_of_[found->second];
   }
 
@@ -285,7 +278,7 @@ class StoryImport {
         line += std::count(passage.text.begin() + static_cast<std::ptrdiff_t>(counted_to),
                            passage.text.begin() + static_cast<std::ptrdiff_t>(open), '\n');
         counted_to = open;
-        problem(TweeProblemKind::UnclosedLink, "passage " + in_quotes(passage.name) + " (" + passage.where + "), line " +
+        problem(TweeProblemKind::UnclosedLink, "passage " + quoted_name(passage.name) + " (" + passage.where + "), line " +
                                                    std::to_string(line) +
                                                    " of its text: \"[[\" is not closed on its line; kept as text");
       }
@@ -306,14 +299,14 @@ class StoryImport {
           --links_left;
         } else {
           append_display(text, std::string_view(passage.text).substr(link.begin, link.end - link.begin), replaced);
-          if (destination < 0 && by_name_.count(trim(link.target)) == 0) {
-            problem(TweeProblemKind::MissingPassage, "passage " + in_quotes(passage.name) + " (" + passage.where +
-                                                         "): a link to " + in_quotes(link.target) +
+          if (destination < 0 && by_name_.count(trim_twee_blanks(first_characters(link.target, kMaxNameBytes))) == 0) {
+            problem(TweeProblemKind::MissingPassage, "passage " + quoted_name(passage.name) + " (" + passage.where +
+                                                         "): a link to " + quoted_name(link.target) +
                                                          ", a passage the story does not have; kept as text");
           } else if (destination >= 0 && !links_full_) {
             links_full_ = true;
             problem(TweeProblemKind::DocumentFull, "the document cannot hold more links; from passage " +
-                                                       in_quotes(passage.name) + " on, links are kept as text");
+                                                       quoted_name(passage.name) + " on, links are kept as text");
           }
         }
         at = link.end;
@@ -322,7 +315,7 @@ class StoryImport {
       std::replace(text.begin(), text.end(), '\n', '\r');
       if (text.size() > static_cast<std::size_t>(kMaxTextLength)) {
         text.resize(kMaxTextLength);
-        problem(TweeProblemKind::TextCut, "passage " + in_quotes(passage.name) + " (" + passage.where +
+        problem(TweeProblemKind::TextCut, "passage " + quoted_name(passage.name) + " (" + passage.where +
                                               "): the text is longer than 32,767 characters and was cut there");
         links_left += static_cast<int>(
             std::erase_if(links, [](const PlannedLink& link) { return link.end > kMaxTextLength; }));
@@ -334,7 +327,7 @@ class StoryImport {
       assign_tags(placed.index, passage, replaced);
       if (replaced > 0) {
         report_.replaced_characters += replaced;
-        problem(TweeProblemKind::CharactersReplaced, "passage " + in_quotes(passage.name) + " (" + passage.where +
+        problem(TweeProblemKind::CharactersReplaced, "passage " + quoted_name(passage.name) + " (" + passage.where +
                                                          "): " + std::to_string(replaced) +
                                                          (replaced == 1 ? " character" : " characters") +
                                                          " that Windows-1252 cannot hold became \"?\"");
@@ -381,15 +374,26 @@ class StoryImport {
       const auto found = keyword_by_name_.find(name);
       if (found != keyword_by_name_.end()) {
         document_.keywords.assign(found->second, space);
+      } else if (keywords_full_) {
+        ++tags_left_out_;
       } else if (const int16_t made = document_.keywords.create(name, space); made >= 0) {
         keyword_by_name_.emplace(name, made);
         ++report_.tags;
-      } else if (!keywords_full_) {
+      } else {
+        // The table is full (its Advice was shown once): later new tags are only counted.
         keywords_full_ = true;
-        problem(TweeProblemKind::DocumentFull,
-                "the document cannot hold more keywords; the tag " + in_quotes(tag) + " and later new tags are left out");
+        first_left_out_tag_ = tag;
+        ++tags_left_out_;
       }
     }
+  }
+
+  void report_left_out_tags() {
+    if (tags_left_out_ == 0) return;
+    problem(TweeProblemKind::DocumentFull,
+            "the document cannot hold more keywords; " + std::to_string(tags_left_out_) +
+                (tags_left_out_ == 1 ? " tag, " : " tags, the first ") + quoted_name(first_left_out_tag_) +
+                (tags_left_out_ == 1 ? ", is" : ", are") + " left out");
   }
 
   Document& document_;
@@ -411,6 +415,8 @@ class StoryImport {
   bool full_ = false;
   bool links_full_ = false;
   bool keywords_full_ = false;
+  int tags_left_out_ = 0;  // new tags the full keyword table could not take
+  std::string first_left_out_tag_;
 };
 
 

@@ -11,6 +11,7 @@
 
 #include "export/text_import.h"
 #include "export/twine_html.h"
+#include "store/keywords.h"
 
 namespace qm {
 
@@ -18,14 +19,6 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 // Undoes Twee's backslash escapes: a backslash takes the next character as it stands.
 std::string unescape(std::string_view s) {
@@ -51,7 +44,7 @@ std::size_t find_unescaped(std::string_view s, std::size_t from, std::string_vie
 }
 
 std::optional<double> parse_number(std::string_view s) {
-  s = trim(s);
+  s = trim_twee_blanks(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   double value = 0;
   const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
@@ -62,7 +55,7 @@ std::optional<double> parse_number(std::string_view s) {
 // A Twee 1 position "<x,y>" standing at `at` and ending the header (blanks may follow).
 std::optional<TweePosition> old_position_at(std::string_view header, std::size_t at) {
   const std::size_t close = header.find('>', at);
-  if (close == std::string_view::npos || !trim(header.substr(close + 1)).empty()) return std::nullopt;
+  if (close == std::string_view::npos || !trim_twee_blanks(header.substr(close + 1)).empty()) return std::nullopt;
   return read_position(header.substr(at + 1, close - at - 1));
 }
 
@@ -132,7 +125,7 @@ class TweeFileReader {
         start_passage(line.substr(2), line_number);
       } else if (in_passage_) {
         append_content(line);
-      } else if (!outside_reported && !trim(line).empty()) {
+      } else if (!outside_reported && !trim_twee_blanks(line).empty()) {
         outside_reported = true;
         problem(TweeProblemKind::TextOutsidePassages,
                 where(line_number) + ": text before the first passage header is left out");
@@ -171,7 +164,8 @@ class TweeFileReader {
       old_position = old_position_at(header, last_open);
       if (old_position) name_end = last_open;
     }
-    passage_.name = std::string(trim(unescape(header.substr(i, name_end - i))));
+    passage_.name = std::string(trim_twee_blanks(unescape(header.substr(i, name_end - i))));
+    if (passage_.name.size() > kMaxNameBytes) passage_.name = std::string(first_characters(passage_.name, kMaxNameBytes));
     if (passage_.name.empty()) problem(TweeProblemKind::MalformedHeader, at + ": a passage header without a name");
     i = name_end;
 
@@ -179,7 +173,7 @@ class TweeFileReader {
       const std::size_t close = find_unescaped(header, i + 1, "]");
       const std::size_t tags_end = close == std::string_view::npos ? header.size() : close;
       if (close == std::string_view::npos) {
-        problem(TweeProblemKind::MalformedHeader, at + ": the tags of " + in_quotes(passage_.name) + " are not closed by \"]\"");
+        problem(TweeProblemKind::MalformedHeader, at + ": the tags of " + quoted_name(passage_.name) + " are not closed by \"]\"");
       }
       read_tags(header.substr(i + 1, tags_end - i - 1));
       i = close == std::string_view::npos ? header.size() : close + 1;
@@ -187,33 +181,40 @@ class TweeFileReader {
     }
 
     if (i < header.size() && header[i] == '{') {
-      read_metadata(trim(header.substr(i)));
+      read_metadata(trim_twee_blanks(header.substr(i)));
       i = header.size();
     } else if (i < header.size() && header[i] == '<') {
       old_position = old_position_at(header, i);
       if (!old_position) {
         problem(TweeProblemKind::MalformedMetadata,
-                at + ": the position of " + in_quotes(passage_.name) + " is not \"<x,y>\"; left out");
+                at + ": the position of " + quoted_name(passage_.name) + " is not \"<x,y>\"; left out");
       }
       i = header.size();
     } else if (old_position) {
       i = header.size();
     }
     if (old_position) passage_.position = old_position;
-    if (!trim(header.substr(i)).empty()) {
+    if (!trim_twee_blanks(header.substr(i)).empty()) {
       problem(TweeProblemKind::MalformedHeader,
-              at + ": the header of " + in_quotes(passage_.name) + " ends in text that is neither tags nor metadata; left out");
+              at + ": the header of " + quoted_name(passage_.name) + " ends in text that is neither tags nor metadata; left out");
     }
   }
 
   void read_tags(std::string_view tags) {
+    PassageTags kept(passage_.tags);
     std::size_t i = 0;
     while (i < tags.size()) {
       while (i < tags.size() && is_blank(tags[i])) ++i;
       std::size_t end = i;
       while (end < tags.size() && !is_blank(tags[end])) end += tags[end] == '\\' && end + 1 < tags.size() ? 2 : 1;
-      if (end > i) passage_.tags.push_back(unescape(tags.substr(i, end - i)));
+      // Only the part a keyword can hold is unescaped (an escape takes two bytes at most).
+      if (end > i) kept.add(unescape(tags.substr(i, std::min(end - i, 8 * kMaxTagCharacters))));
       i = end;
+    }
+    if (kept.left_out() > 0) {
+      problem(TweeProblemKind::DocumentFull, passage_.where + ": " + std::to_string(kept.left_out()) +
+                                                 " tags of " + quoted_name(passage_.name) +
+                                                 " beyond the 32,767 a document can hold as keywords are left out");
     }
   }
 
@@ -224,14 +225,14 @@ class TweeFileReader {
         passage_.position = parsed;
       } else {
         problem(TweeProblemKind::MalformedMetadata,
-                passage_.where + ": the position of " + in_quotes(passage_.name) + " is not \"x,y\"; left out");
+                passage_.where + ": the position of " + quoted_name(passage_.name) + " is not \"x,y\"; left out");
       }
       return;
     }
     const nlohmann::json metadata = nlohmann::json::parse(text, nullptr, false);
     if (metadata.is_discarded() || !metadata.is_object()) {
       problem(TweeProblemKind::MalformedMetadata,
-              passage_.where + ": the metadata of " + in_quotes(passage_.name) + " is not a JSON object; left out");
+              passage_.where + ": the metadata of " + quoted_name(passage_.name) + " is not a JSON object; left out");
       return;
     }
     const auto position = metadata.find("position");
@@ -240,7 +241,7 @@ class TweeFileReader {
     if (position->is_string()) parsed = read_position(position->get_ref<const std::string&>());
     if (!parsed) {
       problem(TweeProblemKind::MalformedMetadata,
-              passage_.where + ": the position of " + in_quotes(passage_.name) + " is not \"x,y\"; left out");
+              passage_.where + ": the position of " + quoted_name(passage_.name) + " is not \"x,y\"; left out");
       return;
     }
     passage_.position = parsed;
@@ -376,6 +377,40 @@ std::optional<TweePosition> read_position(std::string_view text) {
   const std::optional<double> y = parse_number(text.substr(comma + 1));
   if (!x || !y) return std::nullopt;
   return TweePosition{*x, *y};
+}
+
+std::string_view first_characters(std::string_view text, std::size_t characters) {
+  std::size_t at = 0;
+  for (std::size_t seen = 0; at < text.size(); ++at) {
+    // A character begins at every byte that does not continue a UTF-8 sequence.
+    if ((static_cast<uint8_t>(text[at]) & 0xC0) != 0x80 && seen++ == characters) break;
+  }
+  return text.substr(0, at);
+}
+
+std::string quoted_name(std::string_view name) {
+  const std::string_view shown = first_characters(name, kQuotedNameCharacters);
+  if (shown.size() == name.size()) return "\"" + std::string(name) + "\"";
+  const auto characters = static_cast<std::size_t>(
+      std::count_if(name.begin(), name.end(), [](char c) { return (static_cast<uint8_t>(c) & 0xC0) != 0x80; }));
+  return "\"" + std::string(shown) + "...\" (" + std::to_string(characters) + " characters)";
+}
+
+std::string_view trim_twee_blanks(std::string_view text) {
+  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+void PassageTags::add(std::string_view tag) {
+  tag = first_characters(tag, kMaxTagCharacters);
+  if (kept_.count(std::string(tag)) > 0) return;
+  if (kept_.size() >= static_cast<std::size_t>(kMaxKeywords)) {
+    ++left_out_;
+    return;
+  }
+  kept_.emplace(tag);
+  tags_.emplace_back(tag);
 }
 
 std::string escape_twee_name(std::string_view name) {

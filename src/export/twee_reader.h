@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace qm {
@@ -100,5 +101,36 @@ std::optional<TweePosition> read_position(std::string_view text);
 
 // Twee's backslash escapes of passage names and tags: "\\", "[", "]", "{" and "}".
 std::string escape_twee_name(std::string_view name);
+
+// The longest passage name kept, in bytes: a longer name (and a link target, compared with
+// names) is cut there as it is read. No writing space's title or text is longer.
+inline constexpr std::size_t kMaxNameBytes = 32767;
+// A tag becomes a keyword, whose name holds 25 characters: a longer tag is cut as it is read.
+inline constexpr std::size_t kMaxTagCharacters = 25;
+// Characters of a name a problem's message quotes at most.
+inline constexpr std::size_t kQuotedNameCharacters = 100;
+
+// The first `characters` UTF-8 characters of the text (a byte that is not UTF-8 counts as one).
+std::string_view first_characters(std::string_view text, std::size_t characters);
+// A name as a problem's message quotes it: in double quotes, and when it is longer than 100
+// characters its first 100, "..." and its length: "\"Name...\" (40000 characters)".
+std::string quoted_name(std::string_view name);
+// Blanks and line ends (space, tab, CR, LF, FF, VT) cut from both ends.
+std::string_view trim_twee_blanks(std::string_view text);
+
+// The tags of one passage as they are read: each cut to a keyword's length, the same tag
+// kept once, and no more kept than a document holds keywords (Twine gives a tag no meaning
+// twice); the rest are counted.
+class PassageTags {
+ public:
+  explicit PassageTags(std::vector<std::string>& tags) : tags_(tags) {}
+  void add(std::string_view tag);
+  int left_out() const { return left_out_; }
+
+ private:
+  std::vector<std::string>& tags_;
+  std::unordered_set<std::string> kept_;
+  int left_out_ = 0;
+};
 
 }  // namespace qm

@@ -90,15 +90,18 @@ std::string trimmed(std::string_view s) {
   return std::string(s);
 }
 
-std::vector<std::string> split_tags(std::string_view tags) {
+// The tags of a passage, and how many were left out (see PassageTags).
+std::vector<std::string> split_tags(std::string_view tags, int& left_out) {
   std::vector<std::string> out;
+  PassageTags kept(out);
   std::size_t i = 0;
   while (i < tags.size()) {
     while (i < tags.size() && is_space(tags[i])) ++i;
     const std::size_t start = i;
     while (i < tags.size() && !is_space(tags[i])) ++i;
-    if (i > start) out.emplace_back(tags.substr(start, i - start));
+    if (i > start) kept.add(tags.substr(start, i - start));
   }
+  left_out = kept.left_out();
   return out;
 }
 
@@ -131,14 +134,22 @@ class HtmlStoryReader {
         const std::string_view text = element_text(body, tag, "</tw-passagedata", "<tw-passagedata>", at);
         TweePassage passage;
         passage.name = attribute(tag, "name");
+        if (passage.name.size() > kMaxNameBytes) passage.name = std::string(first_characters(passage.name, kMaxNameBytes));
         passage.where = file_;
-        passage.tags = split_tags(attribute(tag, "tags"));
+        int tags_left_out = 0;
+        passage.tags = split_tags(attribute(tag, "tags"), tags_left_out);
+        if (tags_left_out > 0) {
+          story_.problems.push_back({TweeProblemKind::DocumentFull,
+                                     file_ + ": " + std::to_string(tags_left_out) + " tags of " +
+                                         quoted_name(passage.name) +
+                                         " beyond the 32,767 a document can hold as keywords are left out"});
+        }
         const std::string position = attribute(tag, "position");
         if (!position.empty()) {
           passage.position = read_position(position);
           if (!passage.position) {
             story_.problems.push_back({TweeProblemKind::MalformedMetadata,
-                                       file_ + ": the position of \"" + passage.name + "\" is not \"x,y\"; left out"});
+                                       file_ + ": the position of " + quoted_name(passage.name) + " is not \"x,y\"; left out"});
           }
         }
         passage.text = decode_html_entities(text);
@@ -171,7 +182,7 @@ class HtmlStoryReader {
         data["start"] = start->second;
       } else {
         story_.problems.push_back(
-            {TweeProblemKind::MissingStart, file_ + ": the start node " + start_node + " is no passage's"});
+            {TweeProblemKind::MissingStart, file_ + ": the start node " + quoted_name(start_node) + " is no passage's"});
       }
     }
     if (!tag_colours.empty()) data["tag-colors"] = tag_colours;

@@ -517,6 +517,10 @@ LoadResult load_document_in_place(Document& document, std::span<uint8_t> bytes, 
 void new_document(Document& document) { document.make_new(); }
 
 LoadResult open_document(Document& document, const std::string& chosen_path, const LoadSettings& settings) {
+  return open_document_file(document, document_path_for(chosen_path), settings);
+}
+
+LoadResult open_document_file(Document& document, const std::string& path, const LoadSettings& settings) {
   Services& services = document.services();
   document.clear();
   document.pool.destroy();
@@ -527,8 +531,7 @@ LoadResult open_document(Document& document, const std::string& chosen_path, con
   }
   read_preferences(settings.preferences_path, document.options, document.preferences, document.html_export,
                    document.text_export);
-  const std::string path = document_path_for(chosen_path);
-  read_options(options_path_for(chosen_path), document.options, document.preferences, document.html_export,
+  read_options(options_path_for(path), document.options, document.preferences, document.html_export,
                services.installed_font_families());
 
   std::optional<MappedFile> file = MappedFile::open(path, settings.texts_in_place);

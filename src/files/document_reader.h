@@ -47,10 +47,13 @@ struct LoadSettings {
   bool texts_in_place = false;
 };
 
-// The open command after its dialog: closes the current document, makes the pool again,
-// reads the preferences again, reads the options file beside the chosen file (its extension
-// made ".sni"), opens the document (extension ".qmw") and loads it. When the file cannot be
-// opened or is abandoned, a new document is made.
+// Opens the document file of exactly this path: closes the current document, makes the pool
+// again, reads the preferences again, reads the options file beside it (the path with its
+// extension replaced by ".sni") and loads the file. When the file cannot be opened or is
+// abandoned, a new document is made. (qmw names its files this way.)
+LoadResult open_document_file(Document& document, const std::string& document_path, const LoadSettings& settings = {});
+// The open command after its dialog: the same for the document beside the chosen file, its
+// extension made ".qmw" (document_path_for), so that the options file may be chosen too.
 LoadResult open_document(Document& document, const std::string& chosen_path, const LoadSettings& settings = {});
 
 // The load itself over a file's bytes, into a cleared document whose options are read.

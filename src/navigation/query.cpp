@@ -1,6 +1,8 @@
-// The find query: read once into a token list (groups nested), evaluated left to right over
-// each text. Term search is Horspool's: after each alignment the term moves by the skip value
-// of the text byte under its last byte, which never passes over an occurrence.
+// The find query: read once into one flat token list (a group's token says where it ends),
+// evaluated left to right over each text with an explicit stack of open groups, so that no
+// nesting depth can exhaust the call stack. Term search is Horspool's: after each alignment
+// the term moves by the skip value of the text byte under its last byte, which never passes
+// over an occurrence.
 #include "navigation/query.h"
 
 #if defined(__SSE2__)
@@ -163,34 +165,37 @@ int32_t TermSearch::find(std::span<const uint8_t> text) const {
 struct Query::Token {
   enum class Kind { And, Or, Not, Group, Term };
   Kind kind = Kind::Term;
-  std::vector<Token> group;  // the tokens of a group
-  std::string term;          // the text of a term, as read
+  std::size_t group_end = 0;  // of a group: the index of the first token after its own
+  std::string term;           // the text of a term, as read
   std::unique_ptr<TermSearch> search;
 };
 
 void Query::parse(std::string_view query, const ByteMap& map, std::vector<Token>& out) {
+  // The groups still open, innermost last; a ")" closes the innermost, and the end of the
+  // query closes them all. Inside a group a term stops at ")"; outside every group ")" is
+  // an ordinary character of its term.
+  std::vector<std::size_t> open;
   std::size_t pos = 0;
   const std::size_t n = query.size();
   while (pos < n) {
     const char c = query[pos];
+    if (c == ')' && !open.empty()) {
+      out[open.back()].group_end = out.size();
+      open.pop_back();
+      ++pos;
+      continue;
+    }
     Token token;
     if (c == '&' || c == '|' || c == '~') {
       token.kind = c == '&' ? Token::Kind::And : c == '|' ? Token::Kind::Or : Token::Kind::Not;
       ++pos;
     } else if (c == '(') {
-      // The group ends before its matching ")", or at the end of the query when unmatched.
-      std::size_t close = pos + 1;
-      int depth = 1;
-      for (; close < n; ++close) {
-        if (query[close] == '(') ++depth;
-        if (query[close] == ')' && --depth == 0) break;
-      }
       token.kind = Token::Kind::Group;
-      parse(query.substr(pos + 1, close - pos - 1), map, token.group);
-      pos = close < n ? close + 1 : n;
+      open.push_back(out.size());
+      ++pos;
     } else {
       std::size_t end = pos;
-      while (end < n && !is_operator(query[end])) ++end;
+      while (end < n && !is_operator(query[end]) && (open.empty() || query[end] != ')')) ++end;
       token.kind = Token::Kind::Term;
       token.term = std::string(query.substr(pos, std::min(end - pos, kMaxTermLength)));
       token.search = std::make_unique<TermSearch>(token.term, map);
@@ -198,54 +203,85 @@ void Query::parse(std::string_view query, const ByteMap& map, std::vector<Token>
     }
     out.push_back(std::move(token));
   }
+  for (const std::size_t group : open) out[group].group_end = out.size();
 }
 
 QueryResult Query::run(const std::vector<Token>& tokens, std::span<const uint8_t> text) {
-  bool result = false;
-  bool negated = false;
-  int32_t hit = -1;
-  for (const Token& token : tokens) {
+  // One level per group being evaluated; the outer levels wait on `outer`, which stays empty
+  // (and unallocated) for a query without groups.
+  struct Level {
+    bool result = false;
+    bool negated = false;
+    int32_t hit = -1;
+    std::size_t end = 0;  // the token after the level's last
+  };
+  Level level{false, false, -1, tokens.size()};
+  std::vector<Level> outer;
+  std::size_t i = 0;
+  while (true) {
+    if (i >= level.end) {
+      const std::size_t after = level.end;
+      const bool value = level.result;
+      const int32_t hit = value ? level.hit : -1;
+      if (outer.empty()) return {value, hit};
+      level = outer.back();
+      outer.pop_back();
+      if (hit >= 0) level.hit = hit;
+      level.result = value != level.negated;
+      level.negated = false;
+      i = after;
+      continue;
+    }
+    const Token& token = tokens[i];
     switch (token.kind) {
       case Token::Kind::And:
-        if (!result) return {false, -1};
-        negated = false;
+        if (!level.result) {
+          i = level.end;  // the level ends with false
+          continue;
+        }
+        level.negated = false;
         break;
       case Token::Kind::Or:
-        if (result) return {true, hit};
-        negated = false;
+        if (level.result) {
+          i = level.end;  // the level ends with true
+          continue;
+        }
+        level.negated = false;
         break;
       case Token::Kind::Not:
-        negated = true;
+        level.negated = true;
         break;
-      case Token::Kind::Group: {
-        const QueryResult inner = run(token.group, text);
-        if (inner.hit >= 0) hit = inner.hit;
-        result = inner.value != negated;
-        negated = false;
+      case Token::Kind::Group:
+        outer.push_back(level);
+        level = Level{false, false, -1, token.group_end};
         break;
-      }
       case Token::Kind::Term: {
         const int32_t at = token.search->find(text);
-        if (at >= 0) hit = at;
-        result = (at >= 0) != negated;
-        negated = false;
+        if (at >= 0) level.hit = at;
+        level.result = (at >= 0) != level.negated;
+        level.negated = false;
         break;
       }
     }
+    ++i;
   }
-  return {result, result ? hit : -1};
 }
 
 void Query::dump_tokens(const std::vector<Token>& tokens, std::string& out) {
-  for (const Token& token : tokens) {
+  std::vector<std::size_t> ends;  // of the groups open at this token, innermost last
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    while (!ends.empty() && ends.back() == i) {
+      out += ')';
+      ends.pop_back();
+    }
+    const Token& token = tokens[i];
     switch (token.kind) {
       case Token::Kind::And: out += '&'; break;
       case Token::Kind::Or: out += '|'; break;
       case Token::Kind::Not: out += '~'; break;
       case Token::Kind::Group:
         out += '(';
-        dump_tokens(token.group, out);
-        out += ')';
+        ends.push_back(token.group_end);
         break;
       case Token::Kind::Term:
         out += '[';
@@ -254,6 +290,7 @@ void Query::dump_tokens(const std::vector<Token>& tokens, std::string& out) {
         break;
     }
   }
+  out.append(ends.size(), ')');
 }
 
 Query::Query(std::string_view query, const ByteMap& map) : length_(query.size()) { parse(query, map, tokens_); }

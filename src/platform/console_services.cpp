@@ -18,15 +18,20 @@ std::string alert_line(AlertLevel level, std::string_view title, std::string_vie
 ConsoleServices::ConsoleServices(std::FILE* out, bool yes_answer, unsigned seed)
     : out_(out), yes_answer_(yes_answer), random_(seed) {}
 
+void ConsoleServices::print_line(std::string_view line) {
+  if (out_ == nullptr) return;
+  std::string text = filter_ != nullptr ? filter_(line) : std::string(line);
+  text += '\n';
+  std::fwrite(text.data(), 1, text.size(), out_);
+}
+
 void ConsoleServices::show_alert(AlertLevel level, std::string_view title, std::string_view message) {
   alerts.push_back({level, std::string(title), std::string(message)});
-  if (out_ != nullptr) std::fprintf(out_, "%s\n", alert_line(level, title, message).c_str());
+  print_line(alert_line(level, title, message));
 }
 
 bool ConsoleServices::ask_yes_no(std::string_view question) {
-  if (out_ != nullptr) {
-    std::fprintf(out_, "%.*s %s\n", static_cast<int>(question.size()), question.data(), yes_answer_ ? "Yes" : "No");
-  }
+  print_line(std::string(question) + (yes_answer_ ? " Yes" : " No"));
   return yes_answer_;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/services.h"
@@ -47,11 +48,19 @@ class ConsoleServices : public Services {
   // A fixed clock, for reproducible output (0: the machine's clock).
   void set_fixed_now(uint32_t timestamp) { fixed_now_ = timestamp; }
 
+  // How each printed line (display-set text) is made fit for `out` (nullptr: printed as it
+  // is). qmw makes every line safe for a terminal.
+  using LineFilter = std::string (*)(std::string_view display_line);
+  void print_lines_through(LineFilter filter) { filter_ = filter; }
+
  private:
   std::FILE* out_;
   bool yes_answer_;
   std::mt19937 random_;
   uint32_t fixed_now_ = 0;
+  LineFilter filter_ = nullptr;
+
+  void print_line(std::string_view line);
 };
 
 // "Alert: ...", "Warning: ..." as qmw prints alerts.

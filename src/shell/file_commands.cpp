@@ -102,7 +102,8 @@ void open_command(QuillmarchMDIFrame& frame) {
   if (query_save(frame) == QuerySave::Cancel) return;
   const QString chosen = frame.choose_file(FileDialogKind::Open, QString());
   if (chosen.isEmpty()) return;
-  load_document_file(frame, file_name_bytes(chosen), false);
+  // The reader may pick the document or its options file: either names the document.
+  load_document_file(frame, document_path_for(file_name_bytes(chosen)), false);
 }
 
 void close_command(QuillmarchMDIFrame& frame) {
@@ -128,12 +129,12 @@ void make_new_document(QuillmarchMDIFrame& frame) {
   show_palette(frame);
 }
 
-bool load_document_file(QuillmarchMDIFrame& frame, const std::string& chosen, bool at_startup) {
+bool load_document_file(QuillmarchMDIFrame& frame, const std::string& document_path, bool at_startup) {
   close_document(frame);
   Document& document = frame.document();
   LoadSettings settings;
   if (!frame.preferences_path.empty()) settings.preferences_path = frame.preferences_path;
-  const LoadResult result = open_document(document, chosen, settings);
+  const LoadResult result = open_document_file(document, document_path, settings);
   if (result.loaded) title_from_file_name(document, document.path);
   frame.reading().start(frame.services());
   frame.document_ready();
@@ -166,7 +167,14 @@ void start_document(QuillmarchMDIFrame& frame, const std::vector<std::string>& a
   }
   // A document that cannot be opened shows its alert and leaves a new document standing: the
   // program goes on instead of ending.
-  load_document_file(frame, arguments.front(), true);
+  load_document_file(frame, startup_document_path(arguments.front()), true);
+}
+
+std::string startup_document_path(const std::string& argument) {
+  // A file of that very name is what was meant (a document saved as "story.bak", or under a
+  // name with a full stop in it); otherwise the argument names the document by its base name.
+  if (QFileInfo(QFile::decodeName(QByteArray::fromStdString(argument))).isFile()) return argument;
+  return document_path_for(argument);
 }
 
 QString qt_filter_from_table(const QString& table) {

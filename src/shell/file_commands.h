@@ -37,14 +37,18 @@ void close_command(QuillmarchMDIFrame& frame);
 void close_document(QuillmarchMDIFrame& frame);
 // A new untitled document with a map view of its root and the tool palette.
 void make_new_document(QuillmarchMDIFrame& frame);
-// Loads the chosen file (options first) and reopens the windows it records. When the file
-// cannot be opened or is not a document, its alert was shown and a new document stands (with
-// its map view); false then. With at_startup and no window restored, a map view is opened.
-bool load_document_file(QuillmarchMDIFrame& frame, const std::string& chosen, bool at_startup);
+// Loads the document file of that path (the options file beside it first) and reopens the
+// windows it records. When the file cannot be opened or is not a document, its alert was
+// shown and a new document stands (with its map view); false then. With at_startup and no
+// window restored, a map view is opened.
+bool load_document_file(QuillmarchMDIFrame& frame, const std::string& document_path, bool at_startup);
 
-// Start-up: the first argument names the document (its extension made "qmw", its options
-// "sni"); without one, a new document.
+// Start-up: the first argument names the document (startup_document_path); without one, a
+// new document.
 void start_document(QuillmarchMDIFrame& frame, const std::vector<std::string>& arguments);
+// The document a command-line argument names: the file itself when one of that name exists,
+// else the argument with its extension made "qmw" (its options file then "sni").
+std::string startup_document_path(const std::string& argument);
 
 // The file dialogs' filters, from the string table's "|"-separated lists, in Qt's form.
 QString open_dialog_filter();

@@ -263,6 +263,24 @@ TEST_F(QmwTest, ResaveWritesAFileThatLoadsToTheSameDocument) {
   EXPECT_EQ(after["spaces"], before["spaces"]);
 }
 
+// qmw takes every path as given; only the options file is found by replacing the extension.
+TEST_F(QmwTest, PathsAreTakenAsGiven) {
+  ASSERT_EQ(qmw({"generate", "--spaces", "5", "--links", "0", "--keywords", "0", at("with.dot.name")}).status, 0);
+  ASSERT_EQ(qmw({"new", at("with.dot.qmw")}).status, 0);  // the file the extension rule would read
+  ASSERT_EQ(qmw({"generate", "--spaces", "3", "--links", "0", "--keywords", "0", at("noext")}).status, 0);
+
+  EXPECT_EQ(info_json(at("with.dot.name"))["spaces"].size(), 5u);
+  const QmwRun checked = qmw({"check", at("noext")});
+  EXPECT_EQ(checked.status, 0) << checked.out;
+  EXPECT_EQ(qmw({"find", at("noext"), ""}).status, 0);
+
+  const QmwRun resaved = qmw({"resave", at("with.dot.name"), at("copy.bak")});
+  EXPECT_EQ(resaved.status, 0) << resaved.err;
+  EXPECT_TRUE(fs::exists(dir / "copy.sni"));
+  EXPECT_FALSE(fs::exists(dir / "copy.qmw"));
+  EXPECT_EQ(info_json(at("copy.bak"))["spaces"].size(), 5u);
+}
+
 TEST_F(QmwTest, MistakesInTheCommandLineAndUnwritableFilesExitWithTwo) {
   ASSERT_EQ(qmw({"new", at("present.qmw")}).status, 0);
   struct Row {
@@ -345,8 +363,6 @@ TEST_F(QmwTest, TextIsShownAsUtf8ThroughTheDisplayCharacterSet) {
       {"\x8A\x8C\x8E\x9A\x9C\x9E\x9F", "\u0160\u0152\u017D\u0161\u0153\u017E\u0178"},
       {"\x96\x97\x99", "\u2013\u2014\u2122"},
       {"\x82\x83\x84\x86\x87\x88\x8B\x98\x9B", "\u201A\u0192\u201E\u2020\u2021\u02C6\u2039\u02DC\u203A"},
-      // The codes the code page leaves undefined keep their numbers.
-      {"\x81\x8D\x8F\x90\x9D", "\u0081\u008D\u008F\u0090\u009D"},
       {"\xA0\xA9\xBF\xC0\xF7\xFF", "\u00A0\u00A9\u00BF\u00C0\u00F7\u00FF"},
   };
   save_built(at("chars.qmw"), [&rows](Document& document) {
@@ -360,6 +376,33 @@ TEST_F(QmwTest, TextIsShownAsUtf8ThroughTheDisplayCharacterSet) {
   }
   const std::string text = qmw({"info", at("chars.qmw")}).out;
   for (const Row& row : rows) EXPECT_NE(text.find("\n  " + row.utf8 + "\n"), std::string::npos) << row.utf8;
+}
+
+// What qmw prints is made safe for a terminal: UTF-8 throughout, control characters (and the
+// display set's undefined codes, which are C1 controls) shown as escapes; JSON keeps the exact
+// title.
+TEST_F(QmwTest, ControlCharactersAreShownAsEscapesAndJsonKeepsTheExactTitle) {
+  const std::string title = "Esc\x1b]0;owned\x07 caf\xE9\x9D";
+  const std::string shown = "Esc\\x1b]0;owned\\x07 caf\u00E9\\x9d";
+  save_built(at("odd.qmw"),
+             [&title](Document& document) { set_text(document, child(document, title.c_str(), 0), "cat"); });
+
+  EXPECT_NE(qmw({"info", at("odd.qmw")}).out.find("\n  " + shown + "\n"), std::string::npos);
+  EXPECT_EQ(qmw({"find", at("odd.qmw"), "cat"}).out, "1 " + shown + "\n");
+  EXPECT_EQ(info_json(at("odd.qmw"))["spaces"][1]["title"], "Esc\u001b]0;owned\u0007 caf\u00E9\u009D");
+  write_file(at("script.txt"), "");
+  const QmwRun read = qmw({"read", at("odd.qmw"), "--script", at("script.txt")});
+  EXPECT_NE(read.out.find(shown), std::string::npos) << read.out;
+  EXPECT_EQ(read.out.find('\x1b'), std::string::npos);
+
+  // check prints its alerts (display-set text) the same way; the file name here is a raw
+  // Windows-1252 byte and an escape sequence.
+  const std::string missing = at("gone\x1b[2J\xE9.qmw");
+  const QmwRun checked = qmw({"check", missing});
+  EXPECT_EQ(checked.status, 2);
+  const std::string text = "Quillmarch was unable to open \"" + at("gone\x1b[2J\xE9.qmw") + "\".";
+  EXPECT_EQ(checked.out, std::string(alert_caption(alert_level_for("Open file", text))) +
+                             ": Open file: Quillmarch was unable to open \"" + at("gone\\x1b[2J\u00E9.qmw") + "\".\n");
 }
 
 TEST_F(QmwTest, JsonGivesEveryFieldOfSpacesLinksAndKeywords) {

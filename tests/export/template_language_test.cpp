@@ -353,6 +353,15 @@ TEST_F(TemplateTest, NestedSectionsGiveTheBranchesTheirConditionsSelect) {
   for (const Row& row : rows) {
     EXPECT_EQ(page(row.text, kAlpha), row.page) << row.name;
   }
+  // Sections nested deeper than any template is written are still one pass each.
+  std::string opened;
+  std::string closed;
+  for (int i = 0; i < 50000; ++i) {
+    opened += "^if(text)^";
+    closed += "^endif^";
+  }
+  EXPECT_EQ(page(opened + "x" + closed, kAlpha), "x");
+  EXPECT_EQ(page("^if(comment)^" + opened + "x" + closed + "^else^y^endif^", kAlpha), "y");
 }
 
 TEST_F(TemplateTest, AFailedWriteEndsThePage) {

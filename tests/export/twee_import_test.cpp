@@ -606,6 +606,40 @@ TEST_F(ImportTweeCommandTest, ExitStatusSaysWhatHappened) {
   EXPECT_EQ(document.spaces.title_of(document.spaces.root_index()), "d");
 }
 
+// A story that asks for more than a document holds is reported in a few lines: each refusal
+// once with its count, every name quoted to 100 characters with its length.
+TEST_F(ImportTweeCommandTest, RefusalsAreCountedAndLongNamesQuotedShort) {
+  std::string tags;
+  for (int i = 0; i < 33000; ++i) tags += " t" + std::to_string(i);
+  std::string more;
+  for (int i = 0; i < 1000; ++i) more += " u" + std::to_string(i);
+  const std::string long_tag(5000, 'g');
+  const std::string far(50000, 'f');
+  const std::string long_name = std::string(40000, 'n');
+  const std::string story = ":: StoryTitle\nT\n:: Start [" + tags + "]\nGo [[back->" + long_name + "]] or [[on->" + far +
+                            "]].\n:: Next [" + more + " " + long_tag + "]\nx\n:: " + long_name + "\nEnd.\n";
+  const auto [status, printed] = run({(dir / "full.qmw").string(), {write("full.twee", story)}});
+  EXPECT_EQ(status, 1);
+  EXPECT_LT(printed.size(), 2000u) << printed.substr(0, 2000);
+  const auto count = [&printed = printed](const std::string& part) {
+    int n = 0;
+    for (std::size_t at = printed.find(part); at != std::string::npos; at = printed.find(part, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("This document already has 32,767 keywords, as many as it can hold."), 1);
+  EXPECT_EQ(count("233 tags of \"Start\" beyond the 32,767 a document can hold as keywords are left out"), 1);
+  EXPECT_EQ(count("the document cannot hold more keywords; 1001 tags, the first \"u0\", are left out"), 1);
+  EXPECT_EQ(count("a link to \"" + std::string(100, 'f') + "...\" (50000 characters), a passage the story does not have"),
+            1);
+  EXPECT_EQ(count("links: 1\n"), 1) << printed;  // the cut name still reaches its passage
+
+  RecordingServices services;
+  Preferences preferences;
+  Document document{services, preferences};
+  ASSERT_TRUE(open_document(document, (dir / "full.qmw").string()).loaded);
+  EXPECT_EQ(document.keywords.count(), kMaxKeywords);
+}
+
 TEST(UniqueTitlesTest, TakenTitlesGetANumberThatStillFits) {
   UniqueTitles titles;
   titles.reserve("Story data");

@@ -137,6 +137,32 @@ TEST(QueryTest, EvaluatesLeftToRightWithoutPrecedence) {
   }
 }
 
+// Groups are read and evaluated without recursion: a query nested far deeper than any person
+// types (as a script may pass to qmw find) is still read whole, in one pass.
+TEST(QueryTest, ReadsGroupsNestedAsDeepAsTheQueryGoes) {
+  constexpr std::size_t kDepth = 100000;
+  const std::string open(kDepth, '(');
+  const std::string close(kDepth, ')');
+  struct Case {
+    std::string query;
+    std::string text;
+    QueryResult expected;
+  };
+  const Case cases[] = {
+      {open + "a" + close, "xa", {true, 1}},
+      {open + "a" + close, "b", {false, -1}},
+      {open + "a", "xa", {true, 1}},               // unmatched: every group runs to the end
+      {"~" + open + "a" + close + ")b", ")b", {true, 0}},  // after the last group, ")b" is a term
+      {open + "~a|b" + close, "b", {true, -1}},
+      {open + "a&b" + close, "b", {false, -1}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Query(c.query).evaluate(c.text), c.expected) << c.query.substr(kDepth - 2, 12);
+  }
+  const std::string deep(5, '(');
+  EXPECT_EQ(Query(deep + "a|b))c").dump(), "((((([a]|[b]))[c])))");
+}
+
 TEST(QueryTest, CutsATermAt255Characters) {
   const std::string text(255, 'x');
   EXPECT_TRUE(evaluate_query(text, std::string(300, 'x')).value);

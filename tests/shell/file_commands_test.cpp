@@ -190,6 +190,7 @@ TEST(StartDocument, CommandLine) {
       {"a document that cannot be opened leaves a new one", {"@/missing.txt"}, "Quillmarch: Untitled",
        "Advice: Open file: Quillmarch was unable to open \"@/missing.qmw\".", 1},
       {"a file that is no document leaves a new one", {"@/notes.txt"}, "Quillmarch: Untitled", nullptr, 1},
+      {"a file that exists under the given name opens as given", {"@/kept.bak"}, "Quillmarch: kept", "", 2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -204,6 +205,7 @@ TEST(StartDocument, CommandLine) {
       QFile options(t.path("story.sni"));
       ASSERT_TRUE(options.open(QIODevice::WriteOnly));
       options.write("TITLE\tTold Tale\n");
+      ASSERT_TRUE(QFile::copy(t.path("story.qmw"), t.path("kept.bak")));
     }
     std::vector<std::string> arguments;
     for (std::string argument : row.arguments) arguments.push_back(argument.replace(0, 1, dir));
