@@ -32,11 +32,16 @@ std::string to_json_text(const Json& json) { return json.dump(2, ' ', false, Jso
 // A map coordinate (16.16 map units) in Twine pixels: a card of 100 pixels is one unit.
 long long pixels(int32_t coordinate) { return std::llround(static_cast<double>(coordinate) * 100.0 / kMapUnit); }
 
-
-// A comment must not end before its end.
-std::string comment_safe(std::string text) {
-  for (std::size_t at = text.find("*/"); at != std::string::npos; at = text.find("*/", at + 2)) text.insert(at + 1, " ");
-  return text;
+// A comment must not end before its end: every "*/" inside it gets a blank between its two
+// characters.
+std::string comment_safe(std::string_view text) {
+  std::string safe;
+  safe.reserve(text.size() + 2);
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    safe += text[at];
+    if (text[at] == '*' && at + 1 < text.size() && text[at + 1] == '/') safe += ' ';
+  }
+  return safe;
 }
 
 struct OutgoingLink {

@@ -390,10 +390,14 @@ std::string_view first_characters(std::string_view text, std::size_t characters)
 
 std::string quoted_name(std::string_view name) {
   const std::string_view shown = first_characters(name, kQuotedNameCharacters);
-  if (shown.size() == name.size()) return "\"" + std::string(name) + "\"";
+  std::string quoted(1, '"');
+  quoted += shown;
+  if (shown.size() == name.size()) return quoted += '"';
   const auto characters = static_cast<std::size_t>(
       std::count_if(name.begin(), name.end(), [](char c) { return (static_cast<uint8_t>(c) & 0xC0) != 0x80; }));
-  return "\"" + std::string(shown) + "...\" (" + std::to_string(characters) + " characters)";
+  quoted += "...\" (";
+  quoted += std::to_string(characters);
+  return quoted += " characters)";
 }
 
 std::string_view trim_twee_blanks(std::string_view text) {
