@@ -22,7 +22,7 @@
 #include "shell/tool_palette.h"
 #include "shell/window_walks.h"
 #include "text/ui/display_text.h"
-#include "views/view_state.h"
+#include "views/selection_follow.h"
 
 namespace qm {
 

@@ -44,7 +44,12 @@
 #include "views/ui/box_drawing.h"
 #include "views/ui/map_view.h"
 #include "views/ui/screen_line.h"
-#include "views/view_state.h"
+#include "views/box_parts.h"
+#include "views/selection_follow.h"
+#include "views/space_colours.h"
+#include "views/view_menus.h"
+#include "views/view_opening.h"
+#include "views/view_selection.h"
 
 namespace qm {
 
@@ -814,44 +819,44 @@ void MapClass::MAPVIEWPROC(int command) {
   // The menus' own numbers. The menus themselves hand their spaces and links over directly,
   // so that a document with more than 1,000 links or spaces does not make 7000 + link and
   // 8000 + space meet.
-  if (command >= kChildrenMenuBase && command < kChildrenMenuBase + 1000) {
-    locate(static_cast<int16_t>(command - kChildrenMenuBase));
+  if (command >= commands::kChildrenMenuBase && command < commands::kChildrenMenuBase + 1000) {
+    locate(static_cast<int16_t>(command - commands::kChildrenMenuBase));
     return;
   }
-  if (command >= kLinkMenuBase && command < kLinkMenuBase + 1000) {
-    link_menu_chosen(static_cast<int16_t>(command - kLinkMenuBase));
+  if (command >= commands::kLinkMenuBase && command < commands::kLinkMenuBase + 1000) {
+    link_menu_chosen(static_cast<int16_t>(command - commands::kLinkMenuBase));
     return;
   }
   switch (command) {
-    case 402:
+    case commands::kMapScale:
       choose_scale(frame_.bar()->scale_list()->currentData().toInt());
       return;
-    case 425:
+    case commands::kShowLinks:
       if (frame_.bar()->show_links()->isChecked()) impl_->rebuild_links(doc);
       else impl_->clear_links();
       viewport()->update();
       return;
-    case 224:
+    case commands::kShowText:
       viewport()->update();
       return;
-    case 422: {
+    case commands::kMapLocate: {
       int16_t target = map_locate_target(doc.spaces, frame_.focus(), frame_.selected());
       if (target >= 0) locate(target);
       return;
     }
-    case 502:
+    case commands::kBroadenFocus:
       broaden_focus();
       return;
-    case 275:
+    case commands::kFocusSpace:
       zoom_into(clicked_);
       return;
-    case 274:
+    case commands::kOpenSpace:
       if (doc.spaces.valid(clicked_)) host_.open_text_window(clicked_);
       return;
     case commands::kRename:
       rename(frame_.selected());
       return;
-    case 106: {
+    case commands::kBrowseLinks: {
       if (!doc.spaces.valid(clicked_)) return;
       int16_t chosen = host_.browse_links(this, clicked_, nullptr);
       if (chosen >= 0) {
@@ -880,7 +885,7 @@ void MapClass::MAPVIEWPROC(int command) {
     case commands::kNewChartView:
       if (open_command_allowed(ViewKind::kMap, command, doc.options.views)) host_.open_view(command, host_.current_space());
       return;
-    case 238: {
+    case commands::kOpenTextWindow: {
       TextWindowOpening opening = text_window_opening(doc.spaces, host_.current_space());
       if (opening.alert) doc.services().show_alert(AlertLevel::Advice, kTextWindowAlertTitle, *opening.alert);
       else if (opening.space >= 0) host_.open_text_window(opening.space);
@@ -1034,9 +1039,9 @@ void MapClass::mousePressEvent(QMouseEvent* event) {
     int chosen = 0;
     if (items.empty()) doc.services().beep();
     else chosen = track_menu(items, global, true);
-    if (link_choice != 0) link_menu_chosen(static_cast<int16_t>(link_choice - kLinkMenuBase));
+    if (link_choice != 0) link_menu_chosen(static_cast<int16_t>(link_choice - commands::kLinkMenuBase));
     if (chosen == 0) return;
-    if (hit.space < 0) locate(static_cast<int16_t>(chosen - kChildrenMenuBase));
+    if (hit.space < 0) locate(static_cast<int16_t>(chosen - commands::kChildrenMenuBase));
     else if (chosen == commands::kRename) rename(clicked_);
     else MAPVIEWPROC(chosen);
     return;
@@ -1097,7 +1102,7 @@ void MapClass::mousePressEvent(QMouseEvent* event) {
       const int chosen = track_menu(items, event->globalPosition().toPoint(), false);
       impl_->drag = MapDrag::None;
       impl_->last_drag = MapDrag::LinkMenu;
-      if (chosen != 0) link_menu_chosen(static_cast<int16_t>(chosen - kLinkMenuBase));
+      if (chosen != 0) link_menu_chosen(static_cast<int16_t>(chosen - commands::kLinkMenuBase));
       return;
     }
     impl_->drag = MapDrag::Background;

@@ -13,7 +13,7 @@
 #include "views/map_geometry.h"
 #include "views/map_hit_test.h"
 #include "views/map_links.h"
-#include "views/view_state.h"
+#include "views/view_menus.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
