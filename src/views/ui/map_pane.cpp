@@ -25,13 +25,14 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStaticText>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <deque>
+#include <memory>
 
 #include "commands/command_numbers.h"
 #include "store/structure_edits.h"
@@ -50,6 +51,7 @@
 #include "views/view_menus.h"
 #include "views/view_opening.h"
 #include "views/view_selection.h"
+#include "widgets/animator.h"
 
 namespace qm {
 
@@ -91,6 +93,12 @@ struct MapClass::Impl {
   }
   bool animating = false;
   QImage animation_frame;  // shown instead of the map while an animation runs
+  Animator animator;
+  // The moves asked for while an animation ran, in order; while one of them runs, where the
+  // moves it asks for go (before the ones behind it).
+  std::deque<std::function<void()>> waiting;
+  std::optional<std::size_t> insert_waiting_at;
+  bool finishing = false;  // the waiting moves run without animation
   QImage back_buffer;      // the map as last painted
 
   MapDrag drag = MapDrag::None;
@@ -529,16 +537,67 @@ void MapClass::choose_scale(int requested) {
   setFocus();
 }
 
-namespace {
+bool MapClass::animating() const { return impl_->animator.running() || !impl_->waiting.empty(); }
 
-// Holds a frame of an animation for the time the pacing asks.
-void hold(uint32_t ms) {
-  if (ms > 0) QThread::msleep(ms);
+bool MapClass::animation_wanted() const { return host_.use_animation() && isVisible() && !impl_->finishing; }
+
+bool MapClass::wait_for_animation(std::function<void()> move) {
+  if (!impl_->animator.running()) return false;
+  if (impl_->insert_waiting_at) {
+    impl_->waiting.insert(impl_->waiting.begin() + static_cast<std::ptrdiff_t>((*impl_->insert_waiting_at)++),
+                          std::move(move));
+  } else {
+    impl_->waiting.push_back(std::move(move));
+  }
+  return true;
 }
 
-}  // namespace
+void MapClass::run_waiting_moves() {
+  while (!impl_->animator.running() && !impl_->waiting.empty()) {
+    std::function<void()> move = std::move(impl_->waiting.front());
+    impl_->waiting.pop_front();
+    std::optional<std::size_t> outer = impl_->insert_waiting_at;
+    impl_->insert_waiting_at = 0;
+    move();
+    impl_->insert_waiting_at = outer;
+  }
+}
+
+void MapClass::finish_animations() {
+  if (!animating()) return;
+  impl_->finishing = true;
+  impl_->animator.finish();
+  run_waiting_moves();
+  impl_->finishing = false;
+}
+
+void MapClass::animate(std::function<std::optional<int>()> frame, std::function<void()> done) {
+  impl_->animating = true;
+  Animator::Animation animation;
+  animation.next_frame = std::move(frame);
+  animation.ended = [this, done = std::move(done)] {
+    impl_->animation_frame = QImage();
+    impl_->animating = false;
+    done();
+    run_waiting_moves();
+  };
+  impl_->animator.start(std::move(animation));
+}
+
+void MapClass::show_animation_frame(QImage frame) {
+  impl_->animation_frame = std::move(frame);
+  viewport()->repaint();
+}
+
+QImage MapClass::paint_off_screen(const QSize& client) {
+  QImage image(client, QImage::Format_RGB32);
+  QPainter painter(&image);
+  paint_map(painter, client, false);
+  return image;
+}
 
 void MapClass::locate(int16_t space) {
+  if (wait_for_animation([this, space] { locate(space); })) return;
   Document& doc = document();
   if (!doc.spaces.valid(space)) return;
   int16_t parent = doc.spaces.node_at(space).parent;
@@ -553,33 +612,35 @@ void MapClass::locate(int16_t space) {
   MapScrollRanges ranges = map_scroll_ranges(impl_->layout, size);
   MapPoint target = locate_scroll(impl_->layout.view_rect(space), size, ranges);
   MapPoint start{scroll_position().x(), scroll_position().y()};
-  if (host_.use_animation() && isVisible() && !(target == start)) {
-    impl_->animating = true;
-    for (ScrollAnimation a(start, target); !a.done();) {
-      QElapsedTimer timer;
-      timer.start();
-      MapPoint p = a.position();
-      horizontalScrollBar()->setValue(p.x);
-      verticalScrollBar()->setValue(p.y);
-      QImage frame_image(client, QImage::Format_RGB32);
-      {
-        QPainter painter(&frame_image);
-        paint_map(painter, client, false);
-      }
-      impl_->animation_frame = frame_image;
-      viewport()->repaint();
-      hold(a.frame_shown(static_cast<uint32_t>(timer.elapsed())));
-    }
-    impl_->animation_frame = QImage();
-    impl_->animating = false;
-    if (frame_.bar()->show_links()->isChecked()) {
-      impl_->rebuild_links(document());
-      viewport()->update();
-    }
+  if (!animation_wanted() || target == start) {
+    located(space, target);
+    return;
   }
+  auto scroll = std::make_shared<ScrollAnimation>(start, target);
+  animate(
+      [this, scroll, client]() -> std::optional<int> {
+        if (scroll->done()) return std::nullopt;
+        QElapsedTimer timer;
+        timer.start();
+        MapPoint p = scroll->position();
+        horizontalScrollBar()->setValue(p.x);
+        verticalScrollBar()->setValue(p.y);
+        show_animation_frame(paint_off_screen(client));
+        return static_cast<int>(scroll->frame_shown(static_cast<uint32_t>(timer.elapsed())));
+      },
+      [this, space, target] {
+        if (frame_.bar()->show_links()->isChecked()) {
+          impl_->rebuild_links(document());
+          viewport()->update();
+        }
+        located(space, target);
+      });
+}
+
+void MapClass::located(int16_t space, MapPoint target) {
   horizontalScrollBar()->setValue(target.x);
   verticalScrollBar()->setValue(target.y);
-  frame_.set_selected(space);
+  if (document().spaces.valid(space)) frame_.set_selected(space);
   viewport()->update();
 }
 
@@ -599,6 +660,7 @@ void mark_zoom_image(QImage& image, const Document& document) {
 }  // namespace
 
 void MapClass::zoom_into(int16_t space) {
+  if (wait_for_animation([this, space] { zoom_into(space); })) return;
   Document& doc = document();
   if (!doc.spaces.valid(space)) return;
   QRect from = box_rect(space).translated(-scroll_position());
@@ -606,51 +668,49 @@ void MapClass::zoom_into(int16_t space) {
   frame_.set_selected(doc.spaces.node_at(space).first_child);
   layout();
   recompute_scroll_ranges();
-  if (host_.use_animation() && isVisible() && !from.isEmpty()) {
-    QSize client = viewport()->size();
-    impl_->animating = true;
-    QImage map_image(client, QImage::Format_RGB32);
-    {
-      QPainter painter(&map_image);
-      paint_map(painter, client, false);
-    }
-    mark_zoom_image(map_image, doc);
-    QImage base(client, QImage::Format_RGB32);
-    base.fill(qcolour_of_role(doc, ColourRole::Background));
-    MapSize size{client.width(), client.height()};
-    for (ZoomAnimation zoom; !zoom.done();) {
-      QElapsedTimer timer;
-      timer.start();
-      QImage frame_image = base;
-      {
-        QPainter painter(&frame_image);
-        painter.drawImage(to_qrect(zoom_in_rect(zoom, to_map_rect(from), size)), map_image);
-      }
-      impl_->animation_frame = frame_image;
-      viewport()->repaint();
-      hold(zoom.frame_shown(static_cast<uint32_t>(timer.elapsed())));
-    }
-    impl_->animation_frame = QImage();
-    impl_->animating = false;
-    layout();
+  if (!animation_wanted() || from.isEmpty()) {
+    viewport()->update();
+    return;
   }
-  viewport()->update();
+  QSize client = viewport()->size();
+  impl_->animating = true;
+  QImage map_image = paint_off_screen(client);
+  mark_zoom_image(map_image, doc);
+  QImage base(client, QImage::Format_RGB32);
+  base.fill(qcolour_of_role(doc, ColourRole::Background));
+  MapSize size{client.width(), client.height()};
+  auto zoom = std::make_shared<ZoomAnimation>();
+  animate(
+      [this, zoom, base, map_image, from, size]() -> std::optional<int> {
+        if (zoom->done()) return std::nullopt;
+        QElapsedTimer timer;
+        timer.start();
+        QImage frame_image = base;
+        {
+          QPainter painter(&frame_image);
+          painter.drawImage(to_qrect(zoom_in_rect(*zoom, to_map_rect(from), size)), map_image);
+        }
+        show_animation_frame(std::move(frame_image));
+        return static_cast<int>(zoom->frame_shown(static_cast<uint32_t>(timer.elapsed())));
+      },
+      [this] {
+        layout();
+        viewport()->update();
+      });
 }
 
 void MapClass::broaden_focus() {
+  if (wait_for_animation([this] { broaden_focus(); })) return;
   Document& doc = document();
   int16_t old_focus = frame_.focus();
   int16_t parent = broadened_focus(doc.spaces, old_focus);
   if (parent < 0) return;
   QSize client = viewport()->size();
-  bool animate = host_.use_animation() && isVisible();
+  bool animated = animation_wanted();
   QImage old_image;
-  if (animate) {
+  if (animated) {
     impl_->animating = true;
-    old_image = QImage(client, QImage::Format_RGB32);
-    QPainter painter(&old_image);
-    paint_map(painter, client, false);
-    painter.end();
+    old_image = paint_off_screen(client);
     mark_zoom_image(old_image, doc);
   }
   frame_.set_focus(parent);
@@ -663,32 +723,33 @@ void MapClass::broaden_focus() {
     verticalScrollBar()->setValue(target.y);
   }
   frame_.set_selected(old_focus);
-  if (animate) {
-    QImage base(client, QImage::Format_RGB32);
-    {
-      QPainter painter(&base);
-      paint_map(painter, client, false);
-    }
-    for (ZoomAnimation zoom; !zoom.done();) {
-      QElapsedTimer timer;
-      timer.start();
-      QImage frame_image = base;
-      {
-        QPainter painter(&frame_image);
-        painter.drawImage(to_qrect(zoom_out_rect(zoom, size)), old_image);
-      }
-      impl_->animation_frame = frame_image;
-      viewport()->repaint();
-      hold(zoom.frame_shown(static_cast<uint32_t>(timer.elapsed())));
-    }
-    impl_->animation_frame = QImage();
-    impl_->animating = false;
-    layout();
+  if (!animated) {
+    viewport()->update();
+    return;
   }
-  viewport()->update();
+  QImage base = paint_off_screen(client);
+  auto zoom = std::make_shared<ZoomAnimation>();
+  animate(
+      [this, zoom, base, old_image, size]() -> std::optional<int> {
+        if (zoom->done()) return std::nullopt;
+        QElapsedTimer timer;
+        timer.start();
+        QImage frame_image = base;
+        {
+          QPainter painter(&frame_image);
+          painter.drawImage(to_qrect(zoom_out_rect(*zoom, size)), old_image);
+        }
+        show_animation_frame(std::move(frame_image));
+        return static_cast<int>(zoom->frame_shown(static_cast<uint32_t>(timer.elapsed())));
+      },
+      [this] {
+        layout();
+        viewport()->update();
+      });
 }
 
 void MapClass::go_to_space(int16_t space) {
+  if (wait_for_animation([this, space] { go_to_space(space); })) return;
   Document& doc = document();
   if (!doc.spaces.valid(space)) return;
   GoToPlan plan = go_to_plan(doc.spaces, frame_.focus(), space);
@@ -702,18 +763,17 @@ void MapClass::go_to_space(int16_t space) {
     locate(space);
     return;
   }
+  // Each broadening animates in turn; what follows waits for the animations before it.
   for (std::size_t i = 0; i < plan.broaden_to.size(); ++i) broaden_focus();
-  switch (plan.end) {
-    case GoToPlan::End::Zoom:
-      zoom_into(plan.final_focus);
-      break;
-    case GoToPlan::End::Jump:
-      frame_.set_focus(plan.final_focus);
+  if (plan.end == GoToPlan::End::Zoom) {
+    zoom_into(plan.final_focus);
+  } else if (plan.end == GoToPlan::End::Jump) {
+    auto jump = [this, focus = plan.final_focus] {
+      frame_.set_focus(focus);
       layout();
       recompute_scroll_ranges();
-      break;
-    default:
-      break;
+    };
+    if (!wait_for_animation(jump)) jump();
   }
   locate(space);
 }
@@ -1000,6 +1060,8 @@ int MapClass::track_menu(const std::vector<ViewMenuItem>& items, const QPoint& g
 }
 
 void MapClass::mousePressEvent(QMouseEvent* event) {
+  // Input during an animation ends it at its last frame first.
+  finish_animations();
   Document& doc = document();
   QMdiSubWindow* window = frame_.window();
   if (window && window->mdiArea() && window->mdiArea()->activeSubWindow() != window) {
@@ -1247,6 +1309,7 @@ void MapClass::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MapClass::mouseDoubleClickEvent(QMouseEvent* event) {
+  finish_animations();
   if (event->button() != Qt::LeftButton) return;
   Document& doc = document();
   if (clicked_ < 0 || !doc.spaces.valid(clicked_)) {
@@ -1272,6 +1335,7 @@ void MapClass::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void MapClass::keyPressEvent(QKeyEvent* event) {
+  finish_animations();
   Document& doc = document();
   switch (event->key()) {
     case Qt::Key_Backspace: {
