@@ -261,6 +261,8 @@ class MapClass : public QAbstractScrollArea, private DocumentObserver {
   void links_changed() override { lay_out_soon(); }
   void lay_out_soon();
   bool layout_pending_ = false;
+  // The link tool's release at a screen point: the link ends there.
+  void end_link_drawing(const QPoint& global);
   // The link menu's choice: the link editor on the link, then delete it or go to its far end.
   void link_menu_chosen(int16_t link);
   int track_menu(const std::vector<ViewMenuItem>& items, const QPoint& global, bool centred);
