@@ -95,6 +95,36 @@ inline constexpr int kColourTool = 429;
 // Passed to the current map view as its "Clean up".
 inline constexpr int kMapCleanUp = 682;
 
+// The structure views' bar controls: each sends its number to the view's inner pane.
+inline constexpr int kBroadenFocus = 502;     // map, treemap
+inline constexpr int kMapLocate = 422;        // map: locate the selected space
+inline constexpr int kLocateSelected = 301;   // chart, outline: locate the selected space
+inline constexpr int kSelectPrevious = 201;   // chart, outline: the previous sibling
+inline constexpr int kSelectParent = 202;     //   the space that contains this one
+inline constexpr int kSelectFirstChild = 203; //   the first space inside this one
+inline constexpr int kSelectNext = 204;       //   the next sibling
+inline constexpr int kOpenTextWindow = 238;   // every bar: a text window on the current space
+inline constexpr int kShowLinks = 425;        // map: check box
+inline constexpr int kShowText = 224;         // map, outline: check box
+inline constexpr int kMapScale = 402;         // map: the scale list, after its selection changed
+inline constexpr int kChartSize = 226;        // chart: the chart size list
+inline constexpr int kTreemapTall = 235;
+inline constexpr int kTreemapWide = 234;
+inline constexpr int kTreemapSmallTitles = 232;
+inline constexpr int kTreemapLargeTitles = 233;
+
+// The context menu of a space in every view (with kRename, kBrowseLinks and kRoadmap); the
+// create items only in chart, outline and treemap.
+inline constexpr int kOpenSpace = 274;
+inline constexpr int kFocusSpace = 275;
+inline constexpr int kCreateSibling = 750;
+inline constexpr int kCreateChild = 751;
+
+// The map's own menus: kLinkMenuBase + link number (the link menu at a press near link ends)
+// and kChildrenMenuBase + space index (the background menu of the focus's children).
+inline constexpr int kLinkMenuBase = 7000;
+inline constexpr int kChildrenMenuBase = 8000;
+
 // The meter's label menu: "Texture", "System", "GDI", "User".
 inline constexpr int kMeterTexture = 1024;
 inline constexpr int kMeterUser = 1027;

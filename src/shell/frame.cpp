@@ -21,8 +21,8 @@
 #include "shell/menu_bar.h"
 #include "shell/tool_palette.h"
 #include "shell/window_walks.h"
+#include "views/selection_follow.h"
 #include "widgets/display_text.h"
-#include "views/view_state.h"
 
 namespace qm {
 

@@ -22,7 +22,7 @@ bool FrameViewHost::create_tool_current() { return tool_mode_of(frame_) == 1; }
 
 void FrameViewHost::release_link_tool() {
   if (TOOLBARX* palette = tool_palette_of(frame_)) {
-    if (QToolButton* link_tool = palette->tool_button(427)) link_tool->setChecked(false);
+    if (QToolButton* link_tool = palette->tool_button(commands::kLinkTool)) link_tool->setChecked(false);
   }
 }
 
@@ -40,7 +40,7 @@ void FrameViewHost::show_colour(std::optional<int> colour) {
 
 bool FrameViewHost::tunnel_contains(const QPoint& global_point) {
   TOOLBARX* palette = tool_palette_of(frame_);
-  QToolButton* tunnel = palette != nullptr ? palette->tool_button(428) : nullptr;
+  QToolButton* tunnel = palette != nullptr ? palette->tool_button(commands::kTunnelTool) : nullptr;
   if (tunnel == nullptr || !tunnel->isVisible()) return false;
   return tunnel->rect().contains(tunnel->mapFromGlobal(global_point));
 }

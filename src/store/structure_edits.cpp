@@ -80,6 +80,25 @@ bool rename_space(Document& document, int16_t index, std::string_view title) {
   return document.spaces.set_title(*record, title.substr(0, 25)) >= 0;
 }
 
+bool set_map_position(Document& document, int16_t index, int32_t x, int32_t y) {
+  std::optional<WritingSpace> record = document.spaces.space(index);
+  if (!record) return false;
+  record->map_x = x;
+  record->map_y = y;
+  document.spaces.put_space(index, *record);
+  document.context.notifier.notify([index](DocumentObserver& o) { o.space_moved(index); });
+  return true;
+}
+
+bool recolour_space(Document& document, int16_t index, std::optional<int> colour) {
+  if (!document.spaces.valid(index)) return false;
+  if (colour && (*colour < 0 || *colour >= static_cast<int>(kColourKeywords.size()))) return false;
+  document.keywords.set_colour_of(document.spaces.record_at(index).identity(), colour);
+  document.context.notifier.mark_changed();
+  document.context.notifier.notify([index](DocumentObserver& o) { o.space_recoloured(index); });
+  return true;
+}
+
 bool delete_asks_question(const Document& document, int16_t index) {
   std::optional<TreeNode> node = document.spaces.node(index);
   return node && node->first_child != -1;

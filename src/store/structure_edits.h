@@ -34,6 +34,17 @@ bool move_space(Document& document, int16_t index, Place place);
 // Sets the title (display set, cut to 25 characters).
 bool rename_space(Document& document, int16_t index, std::string_view title);
 
+// Sets a space's map position (16.16 fixed point units: the centre of its box relative to the
+// centre of its parent's map). Sets the changed flag and tells the observers that the space
+// moved. False, changing nothing, for a bad index.
+bool set_map_position(Document& document, int16_t index, int32_t x, int32_t y);
+
+// Gives a space a colour: the colour keyword of number `colour` (0 black .. 7 grey) is
+// assigned, made when the document has none of that name, and every other colour keyword is
+// taken away; no colour takes them all away. Sets the changed flag and tells the observers
+// that the space was recoloured. False, changing nothing, for a bad index or colour number.
+bool recolour_space(Document& document, int16_t index, std::optional<int> colour);
+
 // True when deleting the space asks the question of the delete dialog (it has children).
 bool delete_asks_question(const Document& document, int16_t index);
 

@@ -62,7 +62,7 @@ int16_t reading_order_anchor(const SpaceStore& spaces, int16_t parent, int16_t s
 }
 
 DropResult drop_space(Document& document, const MapLayout& layout, const DropRequest& request) {
-  SpaceStore& spaces = document.spaces;
+  const SpaceStore& spaces = document.spaces;
   DropResult result;
   if (!spaces.valid(request.space)) return result;
   const std::optional<MapPosition> position = drop_position(layout, spaces, request);
@@ -73,10 +73,7 @@ DropResult drop_space(Document& document, const MapLayout& layout, const DropReq
     const Place place = anchor < 0 ? Place{PlaceKind::FirstChild, parent} : Place{PlaceKind::After, anchor};
     if (!move_space(document, request.space, place)) return result;
   }
-  WritingSpace record = spaces.record_at(request.space);
-  record.map_x = position->x;
-  record.map_y = position->y;
-  spaces.put_space(request.space, record);
+  set_map_position(document, request.space, position->x, position->y);
   result.done = true;
   result.parent = spaces.node_at(request.space).parent;
   result.position = *position;

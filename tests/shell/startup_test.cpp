@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "commands/command_numbers.h"
 #include "shell/file_commands.h"
 #include "shell/frame_view_host.h"
@@ -83,6 +85,8 @@ TEST(Startup, LinkChosenFromTheLinkListIsSelectedInTheMap) {
   };
   t.frame.command(commands::kBrowseLinks);
   EXPECT_EQ(sources, std::vector<int16_t>{quay});
+  // "Use Animation" is on: the map scrolls to the destination on the animator's timer.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !maps[0]->pane()->animating(); }, 10000));
   EXPECT_EQ(maps[0]->selected(), harbour);
   save_grab(t.frame, "frame_link_list_destination");
 }

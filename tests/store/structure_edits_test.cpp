@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "support/recording_services.h"
 
 namespace qm {
@@ -83,6 +86,58 @@ TEST_F(StructureEditsTest, RenameCutsTo25Characters) {
   int16_t a = child("A", root());
   EXPECT_TRUE(rename_space(document, a, "A much longer title than allowed"));
   EXPECT_EQ(document.spaces.title_of(a), "A much longer title than ");
+}
+
+// Writes every change notification it is told as a line: "moved 3", "recoloured 3",
+// "flag 1" ...
+struct RecordingObserver : DocumentObserver {
+  std::string events;
+  void space_moved(int16_t index) override { events += "moved " + std::to_string(index) + "\n"; }
+  void space_recoloured(int16_t index) override { events += "recoloured " + std::to_string(index) + "\n"; }
+  void keywords_changed() override { events += "keywords\n"; }
+  void changed_flag_flipped(bool changed) override { events += "flag " + std::to_string(changed) + "\n"; }
+};
+
+// What a view changes (a box's place, a space's colour) goes through these operations: each
+// sets the changed flag and tells the observers; a refused one does neither.
+TEST_F(StructureEditsTest, MapPositionsAndColoursSetTheFlagAndNotify) {
+  const int16_t a = child("A", root());
+  const std::string index = std::to_string(a);
+  struct Row {
+    const char* name;
+    std::function<bool()> change;
+    bool done;
+    std::string events;
+  };
+  const Row rows[] = {
+      {"a map position", [&] { return set_map_position(document, a, 0x28000, -0x4000); }, true,
+       "flag 1\nmoved " + index + "\n"},
+      {"a colour (the keyword is made)", [&] { return recolour_space(document, a, 5); }, true,
+       "flag 1\nkeywords\nrecoloured " + index + "\n"},
+      {"another colour", [&] { return recolour_space(document, a, 1); }, true,
+       "flag 1\nkeywords\nkeywords\nrecoloured " + index + "\n"},
+      {"no colour", [&] { return recolour_space(document, a, std::nullopt); }, true,
+       "flag 1\nkeywords\nrecoloured " + index + "\n"},
+      {"no colour again: nothing to take away", [&] { return recolour_space(document, a, std::nullopt); }, true,
+       "flag 1\nrecoloured " + index + "\n"},
+      {"a bad index", [&] { return set_map_position(document, 99, 0, 0); }, false, ""},
+      {"a colour for a bad index", [&] { return recolour_space(document, -1, 2); }, false, ""},
+      {"a colour number outside the eight", [&] { return recolour_space(document, a, 8); }, false, ""},
+  };
+  RecordingObserver observer;
+  document.context.notifier.add_observer(&observer);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    document.context.notifier.clear_changed();
+    observer.events.clear();
+    EXPECT_EQ(row.change(), row.done);
+    EXPECT_EQ(document.changed(), row.done);
+    EXPECT_EQ(observer.events, row.events);
+  }
+  document.context.notifier.remove_observer(&observer);
+  EXPECT_EQ(document.spaces.record_at(a).map_x, 0x28000);
+  EXPECT_EQ(document.spaces.record_at(a).map_y, -0x4000);
+  EXPECT_EQ(document.keywords.colour_of(document.spaces.record_at(a).identity()), std::nullopt);
 }
 
 TEST_F(StructureEditsTest, DeletingWithoutContentsMovesTheChildrenUp) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "store/document.h"
+#include "navigation/reading.h"
 #include "store/structure_edits.h"
 #include "support/recording_services.h"
 
@@ -48,6 +49,27 @@ class MapDocumentTest : public ::testing::Test {
     std::string out;
     for (int16_t c : document.spaces.children(parent)) out += (out.empty() ? "" : " ") + title(c);
     return out;
+  }
+};
+
+// A document for the rules the views share, with a reading started and keywords given.
+class ViewDocumentTest : public MapDocumentTest {
+ protected:
+  Reading reading;
+  void SetUp() override {
+    MapDocumentTest::SetUp();
+    document.spaces.set_document_title("Story");
+    ASSERT_TRUE(reading.start(services));
+  }
+  // Assigns the first keyword of that name to the space, creating it when there is none.
+  void give(const char* keyword, int16_t space) {
+    const SpaceIdentity id = document.spaces.record_at(space).identity();
+    const int16_t found = document.keywords.find(keyword);
+    if (found < 0) {
+      ASSERT_GE(document.keywords.create(keyword, id), 0);
+    } else {
+      ASSERT_TRUE(document.keywords.assign(found, id));
+    }
   }
 };
 

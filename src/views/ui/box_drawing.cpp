@@ -1,7 +1,8 @@
 // Box drawing for the structure views. Pens are cosmetic (width 0: one pixel at any
 // transform), which the raster engine draws without stroking. Rectangles follow the system's convention: right and
 // bottom are exclusive, so a box of width w covers w pixel columns, its frame included.
-#include "views/view_state.h"  // before Qt: its keyword macros must not reach the engine
+#include "views/box_parts.h"  // before Qt: its keyword macros must not reach the engine
+#include "views/space_colours.h"
 #include "views/ui/box_drawing.h"
 
 #include <QDateTime>
@@ -12,7 +13,6 @@
 #include "widgets/display_text.h"
 #include "store/text_storage.h"
 #include "text/bitmap.h"
-#include "views/view_state.h"
 
 namespace qm {
 

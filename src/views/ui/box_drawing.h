@@ -21,7 +21,7 @@
 
 namespace qm {
 
-// The colours of the view rules (views/view_state.h) as Qt colours.
+// The colours of the view rules (views/space_colours.h) as Qt colours.
 QColor qcolour_of_role(const Document& document, ColourRole role);
 QColor qcolour_of_space(const Document& document, int16_t space);
 

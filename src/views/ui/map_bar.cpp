@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "commands/command_numbers.h"
 #include "widgets/control_text.h"
 #include "views/map_geometry.h"
 
@@ -20,23 +21,26 @@ namespace qm {
 
 namespace {
 
+// The label before the scale list; it sends nothing.
+constexpr int kScaleLabel = 226;
+
 const BarTemplate& map_bar_template() {
   static const BarTemplate kTemplate{
       "MAPBAR",
       324,
       18,
       {
-          {"HButt", "343; ;BUTUP1:BUTUP2", 502, 10, 3, 12, 12},
-          {"HButt", "343; ;BUTLOC1:BUTLOC2", 422, 24, 3, 12, 12},
-          {"HButt", "333w;Show links;HC1:HC2:HC3:HC4", 425, 43, 2, 46, 12},
-          {"HButt", "333w;Show text;HC1:HC2:HC3:HC4", 224, 94, 2, 43, 12},
-          {"HStat", "Scale", 226, 140, 4, 26, 10},
-          {"HComb", "%120%ss%ni", 402, 167, 3, 40, 12},
-          {"HButt", "343;;Butmap", 303, 216, 2, 14, 14},
-          {"HButt", "343;;BUTTRE", 302, 232, 2, 14, 14},
-          {"HButt", "343;;BUTOUTL", 220, 248, 2, 14, 14},
-          {"HButt", "343;;Butcht", 501, 264, 2, 14, 14},
-          {"HButt", "343;;BUTDOC", 238, 284, 2, 14, 14},
+          {"HButt", "343; ;BUTUP1:BUTUP2", commands::kBroadenFocus, 10, 3, 12, 12},
+          {"HButt", "343; ;BUTLOC1:BUTLOC2", commands::kMapLocate, 24, 3, 12, 12},
+          {"HButt", "333w;Show links;HC1:HC2:HC3:HC4", commands::kShowLinks, 43, 2, 46, 12},
+          {"HButt", "333w;Show text;HC1:HC2:HC3:HC4", commands::kShowText, 94, 2, 43, 12},
+          {"HStat", "Scale", kScaleLabel, 140, 4, 26, 10},
+          {"HComb", "%120%ss%ni", commands::kMapScale, 167, 3, 40, 12},
+          {"HButt", "343;;Butmap", commands::kNewMapView, 216, 2, 14, 14},
+          {"HButt", "343;;BUTTRE", commands::kNewTreemapView, 232, 2, 14, 14},
+          {"HButt", "343;;BUTOUTL", commands::kNewOutlineView, 248, 2, 14, 14},
+          {"HButt", "343;;Butcht", commands::kNewChartView, 264, 2, 14, 14},
+          {"HButt", "343;;BUTDOC", commands::kOpenTextWindow, 284, 2, 14, 14},
       },
   };
   return kTemplate;
@@ -48,16 +52,16 @@ struct ControlHelp {
   const char* help;
 };
 constexpr ControlHelp kHelp[] = {
-    {502, "Broaden focus"},
-    {422, "Locate selected space"},
-    {425, "Show or hide links"},
-    {224, "Show or hide text in writing spaces"},
-    {402, "Change the scale of this view"},
-    {303, "Open a map view"},
-    {302, "Open a treemap view"},
-    {220, "Open an outline view"},
-    {501, "Open a chart view"},
-    {238, "Open a text window"},
+    {commands::kBroadenFocus, "Broaden focus"},
+    {commands::kMapLocate, "Locate selected space"},
+    {commands::kShowLinks, "Show or hide links"},
+    {commands::kShowText, "Show or hide text in writing spaces"},
+    {commands::kMapScale, "Change the scale of this view"},
+    {commands::kNewMapView, "Open a map view"},
+    {commands::kNewTreemapView, "Open a treemap view"},
+    {commands::kNewOutlineView, "Open an outline view"},
+    {commands::kNewChartView, "Open a chart view"},
+    {commands::kOpenTextWindow, "Open a text window"},
 };
 
 }  // namespace
@@ -65,7 +69,7 @@ constexpr ControlHelp kHelp[] = {
 MapBar::MapBar(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("MAPBAR"));
   controls_ = make_bar(map_bar_template(), this, [this](int number, int notification) {
-    if (notification == kNotifyClicked || (number == 402 && notification == kNotifySelectionChanged))
+    if (notification == kNotifyClicked || (number == commands::kMapScale && notification == kNotifySelectionChanged))
       emit command(number);
   });
   setFont(controls_->font());
@@ -75,9 +79,9 @@ MapBar::MapBar(QWidget* parent) : QWidget(parent) {
       if (control_number(control) == help.number) control->setProperty("help", QString::fromLatin1(help.help));
     }
   }
-  show_links_ = qobject_cast<QCheckBox*>(control(425));
-  show_text_ = qobject_cast<QCheckBox*>(control(224));
-  scale_list_ = qobject_cast<QComboBox*>(control(402));
+  show_links_ = qobject_cast<QCheckBox*>(control(commands::kShowLinks));
+  show_text_ = qobject_cast<QCheckBox*>(control(commands::kShowText));
+  scale_list_ = qobject_cast<QComboBox*>(control(commands::kMapScale));
   for (const MapScaleEntry& scale : kMapScaleList)
     append_entry(scale_list_, QString::fromLatin1(scale.name.data(), static_cast<qsizetype>(scale.name.size())), scale.value);
   scale_list_->setSizeAdjustPolicy(QComboBox::AdjustToContents);

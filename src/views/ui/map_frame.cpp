@@ -18,7 +18,9 @@
 #include "navigation/ui/link_dialogs.h"
 #include "widgets/display_text.h"
 #include "views/ui/map_view.h"
-#include "views/view_state.h"
+#include "views/space_colours.h"
+#include "views/view_opening.h"
+#include "views/view_selection.h"
 
 namespace qm {
 

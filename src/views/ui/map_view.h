@@ -13,7 +13,7 @@
 #include "views/map_geometry.h"
 #include "views/map_hit_test.h"
 #include "views/map_links.h"
-#include "views/view_state.h"
+#include "views/view_menus.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -192,12 +193,19 @@ class MapClass : public QAbstractScrollArea, private DocumentObserver {
   void recompute_scroll_ranges();
   // The scale value from the list's rule (first table value at least as large, at most 288).
   void choose_scale(int requested);
+  // The moves below animate with "Use Animation" on. An animation runs on the animator's
+  // timer; a move asked for while one runs waits its turn behind it.
   // Scrolls n into view (changing the focus to n's parent first) and selects it.
   void locate(int16_t space);
   // Goes to a space anywhere in the document (follow, the link list box).
   void go_to_space(int16_t space);
   void zoom_into(int16_t space);
   void broaden_focus();
+  // An animation runs, or a move waits behind one.
+  bool animating() const;
+  // Ends the running animation at its last frame, and carries out the moves waiting behind it
+  // without animation (a click or key in the pane does this first).
+  void finish_animations();
   void clean_up();
   // Prints the map on one page: the shown boxes and miniatures fill the printable rectangle,
   // with the links; "Print error" (alert "Map view") when the document or page cannot be
@@ -254,11 +262,25 @@ class MapClass : public QAbstractScrollArea, private DocumentObserver {
   void links_changed() override { lay_out_soon(); }
   void lay_out_soon();
   bool layout_pending_ = false;
+  // The link tool's release at a screen point: the link ends there.
+  void end_link_drawing(const QPoint& global);
   // The link menu's choice: the link editor on the link, then delete it or go to its far end.
   void link_menu_chosen(int16_t link);
   int track_menu(const std::vector<ViewMenuItem>& items, const QPoint& global, bool centred);
   // Rename (the Title dialog) of a space.
   void rename(int16_t space);
+  // Animations: a move asked for while one runs is kept and carried out when it ends, in the
+  // order asked (moves asked by a waiting move come before the ones behind it).
+  bool wait_for_animation(std::function<void()> move);
+  void run_waiting_moves();
+  // Runs frames on the animator; `done` follows the last frame, then the waiting moves.
+  void animate(std::function<std::optional<int>()> frame, std::function<void()> done);
+  bool animation_wanted() const;
+  // Shows an animation frame in place of the map at once.
+  void show_animation_frame(QImage frame);
+  QImage paint_off_screen(const QSize& client);
+  // The end of locating: the scroll target reached and the space selected.
+  void located(int16_t space, MapPoint target);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   MapFrameClass& frame_;

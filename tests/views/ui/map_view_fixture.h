@@ -6,6 +6,8 @@
 #include "navigation/reading.h"
 #include "store/document.h"
 #include "store/structure_edits.h"
+#include "views/map_scroll.h"
+#include "views/space_colours.h"
 #include "views/ui/map_view.h"
 
 #include <gtest/gtest.h>

@@ -796,3 +796,86 @@ TEST_F(MapViewTest, ShowLinksIsOffForAFocusWithMoreThan75LinksBetweenItsChildren
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+// With "Use Animation" on, scrolling, zooming, broadening and going to a space animate on the
+// animator's timer while input keeps coming; a click or key ends the animation at its last
+// frame, and one left alone reaches the same place.
+TEST_F(MapViewTest, AnimationsEndAtTheirLastFrameOnAClickOrKey) {
+  int16_t harbour = placed("Harbour", root(), 0, 0);
+  int16_t quay = placed("Quay", harbour, 0, 0);
+  int16_t crane = placed("Crane", quay, 0, 0);
+  int16_t lighthouse = placed("Lighthouse", root(), 80, 48);
+  int16_t lamp = placed("Lamp", lighthouse, 0, 0);
+  enum class End { Click, Key, Wait };
+  struct Row {
+    const char* name;
+    int16_t opened_on;
+    std::function<void(MapClass&)> move;
+    End end;
+    int16_t focus, selected;
+    bool located;  // the pane ends scrolled to the selected space's locate target
+  };
+  const Row rows[] = {
+      {"locating a far space, a click", harbour, [&](MapClass& p) { p.locate(lighthouse); }, End::Click, root(),
+       lighthouse, true},
+      {"locating a far space, a key", harbour, [&](MapClass& p) { p.locate(lighthouse); }, End::Key, root(),
+       lighthouse, true},
+      {"locating a far space, left alone", harbour, [&](MapClass& p) { p.locate(lighthouse); }, End::Wait, root(),
+       lighthouse, true},
+      {"zooming into a space", harbour, [&](MapClass& p) { p.zoom_into(harbour); }, End::Key, harbour, quay, false},
+      {"broadening the focus", crane, [&](MapClass& p) { p.broaden_focus(); }, End::Click, harbour, quay, false},
+      {"going across the document, a click", crane, [&](MapClass& p) { p.go_to_space(lamp); }, End::Click,
+       lighthouse, lamp, true},
+      {"going across the document, left alone", crane, [&](MapClass& p) { p.go_to_space(lamp); }, End::Wait,
+       lighthouse, lamp, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    preferences.animation = false;
+    MapFrameClass* frame = open_map(row.opened_on);
+    ASSERT_NE(frame, nullptr);
+    MapClass& pane = *frame->pane();
+    preferences.animation = true;
+    row.move(pane);
+    EXPECT_TRUE(pane.animating());
+    switch (row.end) {
+      case End::Click:
+        // On the background, far from every box.
+        QTest::mouseClick(surface(frame), Qt::LeftButton, {}, QPoint(3, surface(frame)->height() - 3));
+        EXPECT_FALSE(pane.animating());
+        break;
+      case End::Key:
+        QTest::keyClick(&pane, Qt::Key_Left);
+        EXPECT_FALSE(pane.animating());
+        break;
+      case End::Wait:
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !pane.animating(); }, 10000));
+        break;
+    }
+    EXPECT_EQ(frame->focus(), row.focus);
+    EXPECT_EQ(frame->selected(), row.selected);
+    if (row.located) {
+      const MapSize client{surface(frame)->width(), surface(frame)->height()};
+      const MapPoint target = locate_scroll(pane.map_layout().view_rect(row.selected), client,
+                                            map_scroll_ranges(pane.map_layout(), client));
+      EXPECT_EQ(pane.scroll_position(), QPoint(target.x, target.y));
+    }
+    // The pane shows the map again, not an animation frame: the selected box is drawn.
+    QImage shown = surface(frame)->grab().toImage();
+    QImage map(surface(frame)->size(), QImage::Format_RGB32);
+    {
+      QPainter painter(&map);
+      pane.paint_map(painter, map.size(), true);
+    }
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), map);
+    if (row.end == End::Click && row.located) testing::save_grab(*frame, QStringLiteral("map_animation_ended_by_click"));
+    frame->window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+}  // namespace
+}  // namespace qm
