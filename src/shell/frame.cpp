@@ -260,6 +260,23 @@ std::vector<QMdiSubWindow*> QuillmarchMDIFrame::text_windows() const {
   return windows;
 }
 
+std::vector<int16_t> QuillmarchMDIFrame::text_window_spaces() const {
+  std::vector<int16_t> spaces;
+  for (QMdiSubWindow* window : text_windows()) {
+    const WorkspacePane* pane = pane_of(window);
+    spaces.push_back(pane ? pane->shown_space() : int16_t{-1});
+  }
+  return spaces;
+}
+
+int QuillmarchMDIFrame::active_text_window_position() const {
+  const std::vector<QMdiSubWindow*> windows = text_windows();
+  for (std::size_t k = 0; k < windows.size(); ++k) {
+    if (windows[k] == active_text_window_.data()) return static_cast<int>(k);
+  }
+  return -1;
+}
+
 QMdiSubWindow* QuillmarchMDIFrame::add_workspace_window(QWidget* frame_widget) {
   QMdiSubWindow* window = qobject_cast<QMdiSubWindow*>(frame_widget);
   window = window != nullptr ? workspace_->addSubWindow(window) : workspace_->addSubWindow(frame_widget);

@@ -21,6 +21,7 @@
 #include "commands/command_target.h"
 #include "files/document_records.h"
 #include "files/document_reader.h"
+#include "navigation/link_following.h"
 #include "platform/services.h"
 #include "store/document.h"
 #include "widgets/click_activation.h"
@@ -102,6 +103,10 @@ class QuillmarchMDIFrame : public QMainWindow {
   // The first text window in the list showing the space, or nullptr.
   QMdiSubWindow* text_window_for(int16_t space) const;
   std::vector<QMdiSubWindow*> text_windows() const;
+  // The open text windows as link following sees them: entry k is the space that window k of
+  // text_windows() shows (-1 none), and the position of the active text window (-1 none).
+  std::vector<int16_t> text_window_spaces() const;
+  int active_text_window_position() const;
 
   // Adds a window to the workspace and shows it. Its activation reaches the frame through the
   // workspace; a window that closes tells window_closing.
@@ -114,6 +119,9 @@ class QuillmarchMDIFrame : public QMainWindow {
   // Opening windows, supplied by the view and text window developers; start-up fills them.
   // open_map_view opens a map view on a space (nullptr when none could be opened).
   std::function<QMdiSubWindow*(QuillmarchMDIFrame&, int16_t space)> open_map_view;
+  // Carries out a move of link following, history, bookmarks or the compass: opens, shows or
+  // activates a text window (positions as in text_window_spaces()).
+  std::function<void(QuillmarchMDIFrame&, const Move&)> carry_out_move;
   // Reopens one window the loaded file recorded (nullptr when it is not of a kind we open).
   std::function<QMdiSubWindow*(QuillmarchMDIFrame&, const WindowToOpen&)> reopen_window;
   // Selects and shows a space in a structure view (the destination of a link chosen from the
