@@ -375,6 +375,31 @@ TEST_F(DocumentReaderTest, ASpaceNoRecordPlacesGoesLastUnderTheRootWhereItWasOnT
   }
 }
 
+TEST_F(DocumentReaderTest, AChainAsDeepAsTheFormatAllowsIsReadAndWrittenAgain) {
+  // Each space inside the one before: no walk over the structure may take a step of the
+  // machine's stack per level.
+  RecordingServices quiet;
+  Document original{quiet, preferences};
+  GeneratorSettings settings;
+  settings.spaces = kMaxRecords;
+  settings.links = 0;
+  settings.keywords = 0;
+  settings.text_bytes = 0;
+  settings.shape = GeneratorShape::Chain;
+  ASSERT_TRUE(generate_document(original, settings));
+  const std::optional<std::vector<uint8_t>> bytes = document_file_bytes(original, {}, false);
+  ASSERT_TRUE(bytes.has_value());
+  ASSERT_TRUE(load(*bytes).loaded);
+  EXPECT_EQ(alert_texts(services), std::vector<std::string>{});
+  ASSERT_EQ(document.spaces.count(), kMaxRecords);
+  for (int16_t i = 1; i < kMaxRecords; ++i) {
+    if (parent_of(i) != i - 1) FAIL() << "space " << i << " lies in " << parent_of(i);
+  }
+  const std::optional<std::vector<uint8_t>> again = document_file_bytes(document, {}, false);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(testing::byte_difference(*again, *bytes), "");
+}
+
 TEST_F(DocumentReaderTest, ACountThatDisagreesWithItsSectionIsDamage) {
   struct Row {
     std::string name;
