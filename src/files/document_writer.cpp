@@ -1,6 +1,5 @@
 #include "files/document_writer.h"
 
-
 #include <cstdio>
 
 #include "files/bytes.h"
@@ -134,13 +133,6 @@ std::vector<uint8_t> structure_section(Document& document, int& left_out) {
   return out;
 }
 
-// The options file of a document that takes another title (Save As).
-std::string options_text_titled(const Document& document, const std::string& title) {
-  DocumentOptions options = document.options;
-  options.title = title;
-  return options_file_text(options, document.html_export);
-}
-
 }  // namespace
 
 std::optional<std::vector<uint8_t>> document_file_bytes(Document& document, const std::vector<WindowRecord>& windows,
@@ -258,9 +250,9 @@ SaveResult save_document(Document& document, const std::string& path, const std:
   const std::string title = settings.save_as ? document_title_from_path(target) : document.options.title;
   std::optional<PendingReplacement> options;
   if (written.status() == FileReplacement::Done) {
-    const std::string text = title == document.options.title ? options_file_text(document.options, document.html_export)
-                                                               : options_text_titled(document, title);
-    options.emplace(options_path_for(target), text_bytes(text));
+    DocumentOptions saved = document.options;
+    saved.title = title;
+    options.emplace(options_path_for(target), text_bytes(options_file_text(saved, document.html_export)));
   }
   const FileReplacement replaced = written.commit();
   services.placard_close();
