@@ -23,6 +23,7 @@ using nlohmann::json;
 using testing::DocumentFile;
 using testing::FileBytes;
 using testing::FileSpace;
+using testing::link_record;
 
 struct Ran {
   int status = -1;
@@ -38,17 +39,6 @@ std::string read_file(const fs::path& path) {
 const SpaceIdentity kRoot{1000, Creator::from("SYSTEM")};
 const SpaceIdentity kAlpha{1001, Creator::from("Ann")};
 const SpaceIdentity kBeta{1002, Creator::from("Bob")};
-
-LinkRecord link_record(const SpaceIdentity& from, const SpaceIdentity& to) {
-  LinkRecord r;
-  r.link_id = 77;
-  r.creator.set("Ann");
-  r.source_id = from.id;
-  r.source_creator = from.creator;
-  r.destination_id = to.id;
-  r.destination_creator = to.creator;
-  return r;
-}
 
 // Root with Alpha and Beta, three keywords and three links.
 DocumentFile small_document() {

@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 using testing::DocumentFile;
 using testing::FileBytes;
 using testing::FileSpace;
+using testing::link_record;
 using testing::RecordingServices;
 
 std::vector<std::string> alert_texts(const RecordingServices& services) {
@@ -61,17 +62,6 @@ DocumentFile three_spaces() {
                  FileSpace(testing::space_record(kBeta.id, "Bob", "Beta"))};
   file.structure = {{kRoot, kRoot}, {kRoot, kAlpha}, {kRoot, kBeta}};
   return file;
-}
-
-LinkRecord link_record(const SpaceIdentity& from, const SpaceIdentity& to) {
-  LinkRecord r;
-  r.link_id = 77;
-  r.creator.set("Ann");
-  r.source_id = from.id;
-  r.source_creator = from.creator;
-  r.destination_id = to.id;
-  r.destination_creator = to.creator;
-  return r;
 }
 
 WindowRecord window_of(const SpaceIdentity& space, int16_t window_class, ViewType view, std::array<uint8_t, 2> active,
