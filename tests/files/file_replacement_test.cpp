@@ -30,10 +30,6 @@ std::string read_file(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::span<const uint8_t> bytes_of(std::string_view text) {
-  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
-
 class FileReplacementTest : public ::testing::Test {
  protected:
   fs::path dir;
@@ -55,7 +51,7 @@ TEST_F(FileReplacementTest, TheWorkingFileIsNamedAfterItsTargetAndTakesItsPlaceW
   const fs::path target = dir / "Story.qmw";
   { std::ofstream(target, std::ios::binary) << "old"; }
   {
-    PendingReplacement pending(target.string(), bytes_of("the new document"));
+    PendingReplacement pending(target.string(), text_bytes("the new document"));
     ASSERT_EQ(pending.status(), FileReplacement::Done);
     const std::vector<std::string> entries = directory_entries(dir);
     ASSERT_EQ(entries.size(), 2u);
@@ -67,7 +63,7 @@ TEST_F(FileReplacementTest, TheWorkingFileIsNamedAfterItsTargetAndTakesItsPlaceW
   EXPECT_EQ(read_file(target), "the new document");
 
   // Not committed, the working file goes and the target stays.
-  { PendingReplacement abandoned(target.string(), bytes_of("never")); }
+  { PendingReplacement abandoned(target.string(), text_bytes("never")); }
   EXPECT_EQ(directory_entries(dir), std::vector<std::string>{"Story.qmw"});
   EXPECT_EQ(read_file(target), "the new document");
 }
@@ -90,7 +86,7 @@ TEST_F(FileReplacementTest, ASuccessfulReplacementRemovesOlderWorkingFilesOfItsT
   fs::create_directory(dir / ".Story.qmw.Dir123");
   fs::last_write_time(dir / ".Story.qmw.Dir123", fs::file_time_type::clock::now() - old);
 
-  ASSERT_EQ(replace_file((dir / "Story.qmw").string(), bytes_of("new")), FileReplacement::Done);
+  ASSERT_EQ(replace_file((dir / "Story.qmw").string(), text_bytes("new")), FileReplacement::Done);
   std::vector<std::string> expected = kept;
   expected.push_back(".Story.qmw.NeW123");
   expected.push_back(".Story.qmw.Dir123");
