@@ -435,12 +435,14 @@ void Loader::read_structure(const IdentityLookup& lookup) {
     spaces.attach_loaded_child(parent, child);
     set[find(child)] = find(parent);
   }
-  // A space no record placed would be lost at the next save: it goes last under the root,
-  // where it was on the map. (With the cycles refused above, every other space's parent
-  // chain ends at the root or at one of these.)
+  // A space no record placed, or one a record made its own parent besides the root, would be
+  // lost at the next save: it goes last under the root, where it was on the map. (With the
+  // cycles refused above, every other space's parent chain ends at the root or at one of
+  // these.)
   const int16_t root = spaces.root_index();
   for (int16_t i = 0; i < count; ++i) {
-    if (i == root || spaces.node_at(i).parent != -1) continue;
+    const int16_t parent = spaces.node_at(i).parent;
+    if (i == root || (parent != -1 && parent != i)) continue;
     spaces.attach_loaded_child(root, i);
     damaged = true;
   }

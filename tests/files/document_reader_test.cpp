@@ -337,6 +337,8 @@ TEST_F(DocumentReaderTest, ASpaceNoRecordPlacesGoesLastUnderTheRootWhereItWasOnT
        {{kRoot, kRoot}, {kRoot, alpha_misspelt}, {kRoot, kBeta}},
        "Story\n  Beta\n  Alpha\n"},
       {"Alpha's record is missing", {{kRoot, kRoot}, {kRoot, kBeta}}, "Story\n  Beta\n  Alpha\n"},
+      {"Alpha's record makes it its own parent, a second root", {{kRoot, kRoot}, {kAlpha, kAlpha}, {kRoot, kBeta}},
+       "Story\n  Beta\n  Alpha\n"},
       {"Alpha's parent is unknown, and Beta lies in Alpha",
        {{kRoot, kRoot}, {unknown, kAlpha}, {kAlpha, kBeta}},
        "Story\n  Alpha\n    Beta\n"},
