@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "files/document_writer.h"
+#include "files/options_file.h"
 #include "store/character_sets.h"
 #include "store/large_page_allocator.h"
 
@@ -68,14 +69,22 @@ std::string display_argument(std::string_view utf8, std::string_view what) {
 bool CommandSession::save_as(const std::string& path) {
   SaveSettings settings;
   settings.save_as = true;
-  SaveResult result = save_document(document, path, {}, settings);
+  SaveReport report;
+  SaveResult result = save_document(document, path, {}, settings, &report);
   if (result == SaveResult::DamagedLinks) {
     settings.leave_out_damaged_links = true;
-    result = save_document(document, path, {}, settings);
+    result = save_document(document, path, {}, settings, &report);
   }
-  if (result == SaveResult::Saved) return true;
-  tool_message("could not write \"" + path + "\"");
-  return false;
+  if (result != SaveResult::Saved) {
+    tool_message("could not write \"" + path + "\"");
+    return false;
+  }
+  if (report.spaces_left_out > 0) {
+    tool_message("\"" + path + "\" was written without " + std::to_string(report.spaces_left_out) +
+                 (report.spaces_left_out == 1 ? " writing space" : " writing spaces"));
+  }
+  if (!report.options_written) tool_message("could not write \"" + options_path_for(path) + "\"");
+  return report.complete();
 }
 
 }  // namespace qm

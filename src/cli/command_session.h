@@ -55,7 +55,8 @@ struct CommandSession {
   }
   // Save As to path. A link that does not read correctly is reported and the document saved
   // again without it, as Save As after that alert does. False, with a message of qmw on
-  // stderr, when the file was not written.
+  // stderr, when the file was not written, or written without a space the structure could
+  // not describe, or without its options file.
   bool save_as(const std::string& path);
 };
 

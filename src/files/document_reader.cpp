@@ -26,6 +26,21 @@ std::string format_count(const char* pattern, long value) {
   return text;
 }
 
+// A count of the header that disagrees with its section is damage: kept records were read,
+// the header counted claimed and the section held held whole ones. More than the count are
+// read only when the section leaves no doubt (see the readers).
+void report_count(Services& services, std::string_view title, const char* records, int claimed, int held,
+                  int kept) {
+  const std::string damaged = " The file may be damaged.";
+  if (kept > claimed) {
+    services.alert(title, std::to_string(kept) + " " + records + " could be read, but the file counts only " +
+                              std::to_string(claimed) + "." + damaged);
+  } else if (kept < std::max(claimed, held)) {
+    services.alert(title, "Only " + std::to_string(kept) + " of the " + std::to_string(std::max(claimed, held)) + " " +
+                              records + " could be read." + damaged);
+  }
+}
+
 // A section of the file: [offset, offset + size) cut to the bytes that are there.
 std::span<const uint8_t> section(std::span<const uint8_t> bytes, uint64_t offset, uint64_t size) {
   if (offset >= bytes.size()) return {};
@@ -52,45 +67,74 @@ void advance_meter(Services& services, int i) {
 struct SectionsRead {
   bool links_present = false;
   bool links_valid = true;
+  int links_held = 0;  // whole entries the links section holds
   LinkTable::Prepared links;
+  int keywords_held = 0;  // whole records the keywords section holds
   KeywordTable::Prepared keywords;
 };
 
+// How many whole keyword records the section holds, and whether they fill it exactly.
+std::pair<int, bool> keyword_records_held(std::span<const uint8_t> section) {
+  ByteReader reader(section);
+  int held = 0;
+  while (held < kMaxKeywords && reader.has(kKeywordRecordBase)) {
+    reader.skip(kKeywordRecordBase - 4);
+    const uint32_t n = reader.u32();
+    if (n > reader.remaining() / kKeywordAssignmentSize) break;
+    reader.skip(std::size_t{n} * kKeywordAssignmentSize);
+    ++held;
+  }
+  return {held, reader.remaining() == 0};
+}
+
 SectionsRead read_sections(std::span<const uint8_t> bytes, const DocumentHeader& header) {
   SectionsRead read;
-  if (header.links_size != 0 && header.link_count != 0) {
+  if (header.links_size != 0 || header.link_count != 0) {
     read.links_present = true;
     std::span<const uint8_t> block = section(bytes, header.links_offset, header.links_size);
     // The scan: each entry's path name and guard field lengths, raised to odd, must be at
-    // most 64 and 196. An entry that runs past the section ends the scan: what came before
-    // is kept.
+    // most 64 and 196; a failed check among the counted entries ends the scan and drops
+    // every link. An entry that runs past the section ends the scan: what came before is
+    // kept. Entries past the count are scanned too, ending softly at the first that fails.
     std::size_t at = 0;
+    std::size_t counted_end = 0;  // where the counted entries end
     int seen = 0;
-    while (at < block.size() && seen < header.link_count) {
+    while (at < block.size() && seen < kMaxLinks) {
+      const bool counted = seen < header.link_count;
       const std::size_t name = block[at] | 1u;
       if (name > 64) {
-        read.links_valid = false;
+        read.links_valid = read.links_valid && !counted;
         break;
       }
       const std::size_t guard_at = at + name + 1 + kLinkRecordSize;
       if (guard_at >= block.size()) break;
       const std::size_t guard = block[guard_at] | 1u;
       if (guard > 196) {
-        read.links_valid = false;
+        read.links_valid = read.links_valid && !counted;
         break;
       }
       if (guard_at + guard + 1 > block.size()) break;
       at = guard_at + guard + 1;
       ++seen;
+      if (counted) counted_end = at;
     }
+    read.links_held = seen;
+    // More entries than the count are all kept when they fill the whole section exactly.
+    const bool filled = at == block.size() && block.size() == header.links_size;
+    const int kept = seen > header.link_count && filled ? seen : std::min<int>(seen, header.link_count);
+    const std::size_t end = kept == seen ? at : counted_end;
     if (read.links_valid) {
-      read.links = LinkTable::prepare(std::vector<uint8_t>(block.begin(), block.begin() + at), static_cast<int16_t>(seen));
+      read.links = LinkTable::prepare(std::vector<uint8_t>(block.begin(), block.begin() + end), static_cast<int16_t>(kept));
     }
   }
-  if (header.keyword_count != 0) {
-    read.keywords = KeywordTable::prepare(section(bytes, header.keywords_offset, header.keywords_size),
-                                          static_cast<int16_t>(header.keyword_count));
-  }
+  const std::span<const uint8_t> keywords = section(bytes, header.keywords_offset, header.keywords_size);
+  const auto [held, filled] = keyword_records_held(keywords);
+  read.keywords_held = held;
+  // As with the links: more records than the count when they fill the whole section exactly.
+  const int take = held > header.keyword_count && filled && keywords.size() == header.keywords_size
+                       ? held
+                       : header.keyword_count;
+  if (take != 0) read.keywords = KeywordTable::prepare(keywords, static_cast<int16_t>(take));
   return read;
 }
 
@@ -148,10 +192,14 @@ LoadResult Loader::failure_ending(const std::string& message) {
 
 void Loader::read_spaces() {
   const int claimed = header_.space_count;
-  services_.placard_step(format_count("Reading %d spaces", claimed));
-  services_.placard_range(claimed);
   std::span<const uint8_t> records = section(bytes_, header_.spaces_offset, header_.spaces_size);
-  const int present = static_cast<int>(std::min<std::size_t>(claimed, records.size() / kSpaceRecordSize));
+  const int held = static_cast<int>(std::min<std::size_t>(records.size() / kSpaceRecordSize, kMaxRecords));
+  // More records than the count are read when the section is whole in the file and a whole
+  // number of records: then it is the count that is damaged.
+  const bool whole = records.size() == header_.spaces_size && header_.spaces_size % kSpaceRecordSize == 0;
+  const int present = held > claimed && whole ? held : std::min(claimed, held);
+  services_.placard_step(format_count("Reading %d spaces", std::max(claimed, present)));
+  services_.placard_range(std::max(claimed, present));
   const bool enlarge = services_.shift_key_down();
   SpaceStore& spaces = document_.spaces;
   spaces.begin_bulk_add(present);
@@ -181,10 +229,7 @@ void Loader::read_spaces() {
   }
   if (spaces.count() < present) services_.alert("Reading writing spaces", "Out of memory (1).");
   spaces.end_bulk_add();
-  if (spaces.count() < claimed) {
-    services_.alert("Reading writing spaces",
-                    format_count("Only %d", spaces.count()) + format_count(" of the %d writing spaces could be read. The file may be damaged.", claimed));
-  }
+  report_count(services_, "Reading writing spaces", "writing spaces", claimed, held, spaces.count());
 }
 
 void Loader::read_texts() {
@@ -335,10 +380,7 @@ void Loader::read_links(SectionsRead& read) {
   services_.placard_range(header_.link_count);
   const int16_t kept = links.adopt(std::move(read.links));
   for (int i = 1; i < kept; i += 10) services_.placard_position(i);
-  if (kept < header_.link_count) {
-    services_.alert("Links", format_count("Only %d", kept) +
-                                 format_count(" of the %d links could be read. The file may be damaged.", header_.link_count));
-  }
+  report_count(services_, "Links", "links", header_.link_count, read.links_held, kept);
 }
 
 void Loader::read_keywords(SectionsRead& read) {
@@ -347,13 +389,10 @@ void Loader::read_keywords(SectionsRead& read) {
   const int claimed = header_.keyword_count;
   services_.placard_step(format_count("Reading %d attributes", claimed));
   services_.placard_range(claimed);
-  if (claimed == 0) return;
+  if (claimed == 0 && read.keywords_held == 0) return;
   const int16_t kept = keywords.adopt(std::move(read.keywords));
   for (int i = 1; i < kept; i += 10) services_.placard_position(i);
-  if (kept < claimed) {
-    services_.alert("Reading keywords", format_count("Only %d", kept) +
-                                            format_count(" of the %d keywords could be read. The file may be damaged.", claimed));
-  }
+  report_count(services_, "Reading keywords", "keywords", claimed, read.keywords_held, kept);
 }
 
 void Loader::read_structure(const IdentityLookup& lookup) {
@@ -395,6 +434,17 @@ void Loader::read_structure(const IdentityLookup& lookup) {
     }
     spaces.attach_loaded_child(parent, child);
     set[find(child)] = find(parent);
+  }
+  // A space no record placed, or one a record made its own parent besides the root, would be
+  // lost at the next save: it goes last under the root, where it was on the map. (With the
+  // cycles refused above, every other space's parent chain ends at the root or at one of
+  // these.)
+  const int16_t root = spaces.root_index();
+  for (int16_t i = 0; i < count; ++i) {
+    const int16_t parent = spaces.node_at(i).parent;
+    if (i == root || (parent != -1 && parent != i)) continue;
+    spaces.attach_loaded_child(root, i);
+    damaged = true;
   }
   if (damaged) services_.alert("Open", "Quillmarch was unable to read part of the structure");
 }

@@ -5,6 +5,10 @@
 // file's bytes. Invariants the load keeps whatever the bytes say:
 //  - nothing is read outside the file, and nothing is allocated that the file cannot fill
 //    (a count in the header is believed only as far as the section holds whole records);
+//  - a count that disagrees with its section is reported, and when the section holds more
+//    whole records than the count and fills its declared size exactly, all of them are read;
+//  - every space ends up in the tree: one that no structure record places goes last under
+//    the root (reported), so that the next save does not leave it out;
 //  - only the header and memory checks abandon the file; every later failure is reported and
 //    the load goes on with what was read;
 //  - the tree it builds has no cycle and gives no space two parents, so every walk ends.

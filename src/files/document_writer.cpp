@@ -1,6 +1,5 @@
 #include "files/document_writer.h"
 
-
 #include <cstdio>
 
 #include "store/bytes.h"
@@ -51,13 +50,15 @@ std::optional<std::vector<uint8_t>> link_section(Document& document, bool leave_
 
 // The structure section: a record (parent, child) for every space reached from the root,
 // depth first in child order, the root first as its own parent. A space met a second time,
-// or one that cannot be reached, is reported and left out with what it contains.
-std::vector<uint8_t> structure_section(Document& document) {
+// or one that cannot be reached, is reported and left out with what it contains; left_out
+// counts the spaces not described.
+std::vector<uint8_t> structure_section(Document& document, int& left_out) {
   const SpaceStore& spaces = document.spaces;
   Services& services = document.services();
   std::vector<uint8_t> out;
   const int16_t count = spaces.count();
   const int16_t root = spaces.root_index();
+  left_out = 0;
   if (root < 0) return out;
 
   // The check of the tree: a node reached twice is a cycle.
@@ -94,6 +95,7 @@ std::vector<uint8_t> structure_section(Document& document) {
       stack.pop_back();
       if (described[at]) continue;
       described[at] = true;
+      ++left_out;
       for (int16_t child : spaces.children(at)) stack.push_back(child);
     }
   };
@@ -135,7 +137,7 @@ std::vector<uint8_t> structure_section(Document& document) {
 
 std::optional<std::vector<uint8_t>> document_file_bytes(Document& document, const std::vector<WindowRecord>& windows,
                                                         bool leave_out_damaged_links, int* left_out,
-                                                        DocumentHeader* header_out) {
+                                                        DocumentHeader* header_out, int* spaces_left_out) {
   Services& services = document.services();
   int dropped = 0;
   int16_t links_written = 0;
@@ -194,7 +196,9 @@ std::optional<std::vector<uint8_t>> document_file_bytes(Document& document, cons
 
   services.placard_step("Recording structure...");
   header.structure_offset = header.spaces_offset + header.spaces_size;
-  std::vector<uint8_t> structure = structure_section(document);
+  int spaces_not_described = 0;
+  std::vector<uint8_t> structure = structure_section(document, spaces_not_described);
+  if (spaces_left_out != nullptr) *spaces_left_out = spaces_not_described;
   out.insert(out.end(), structure.begin(), structure.end());
   header.structure_size = static_cast<uint32_t>(structure.size());
 
@@ -230,18 +234,29 @@ std::optional<std::vector<uint8_t>> document_file_bytes(Document& document, cons
 }
 
 SaveResult save_document(Document& document, const std::string& path, const std::vector<WindowRecord>& windows,
-                         const SaveSettings& settings) {
+                         const SaveSettings& settings, SaveReport* report) {
   Services& services = document.services();
   const std::string target = path.empty() ? document.path : path;
   if (target.empty()) return SaveResult::NoFile;
   int left_out = 0;
+  int spaces_left_out = 0;
   DocumentHeader header;
   std::optional<std::vector<uint8_t>> bytes =
-      document_file_bytes(document, windows, settings.leave_out_damaged_links, &left_out, &header);
+      document_file_bytes(document, windows, settings.leave_out_damaged_links, &left_out, &header, &spaces_left_out);
   if (!bytes) return SaveResult::DamagedLinks;
-  const FileReplacement written = replace_file(target, *bytes, "QMW");
+  PendingReplacement written(target, *bytes);
+  // The options file's working file is made before the document takes its place, and takes
+  // its own place right after it. Save As gives the document the new file's title.
+  const std::string title = settings.save_as ? document_title_from_path(target) : document.options.title;
+  std::optional<PendingReplacement> options;
+  if (written.status() == FileReplacement::Done) {
+    DocumentOptions saved = document.options;
+    saved.title = title;
+    options.emplace(options_path_for(target), text_bytes(options_file_text(saved, document.html_export)));
+  }
+  const FileReplacement replaced = written.commit();
   services.placard_close();
-  switch (written) {
+  switch (replaced) {
     case FileReplacement::Done: break;
     case FileReplacement::NoWorkingFile:
       services.alert("Save", "Quillmarch was unable to create a working file.");
@@ -251,19 +266,27 @@ SaveResult save_document(Document& document, const std::string& path, const std:
       services.alert("Save", "Quillmarch was unable to create the file.");
       return SaveResult::Failed;
   }
+  const bool options_written = options->commit() == FileReplacement::Done;
   if (left_out > 0) {
     services.alert("Save", left_out == 1 ? std::string("1 damaged link could not be read and was left out of the saved file.")
                                          : std::to_string(left_out) +
                                                " damaged links could not be read and were left out of the saved file.");
   }
+  if (!options_written) {
+    // The document is saved; only its presentation settings are not. A shortage of the disk,
+    // whatever the title's level.
+    services.show_alert(AlertLevel::Warning, "Save",
+                        "Quillmarch could not save the document options file. Your disk may be full, "
+                        "write-protected, or damaged");
+  }
   document.header = header;
   document.path = target;
   if (settings.save_as) {
-    document.options.title = document_title_from_path(target);
+    document.options.title = title;
     document.spaces.set_document_title(document.options.title);
   }
   document.context.notifier.clear_changed();
-  write_options(options_path_for(target), document.options, document.html_export);
+  if (report != nullptr) *report = {spaces_left_out, options_written};
   return SaveResult::Saved;
 }
 

@@ -1,7 +1,9 @@
 // Saving the store into a document file. The new file is written whole beside the target
-// (a name from the prefix "QMW" in the target's directory), flushed to the disk, and renamed
+// (a working file named after it, see file_replacement.h), flushed to the disk, and renamed
 // over the target, so that at every moment the target is either the old document or the new
-// one, complete; a failed save leaves no working file behind.
+// one, complete; a failed save leaves no working file behind. The options file beside it is
+// written the same way, its working file made before the document takes its place, so that
+// a save killed between the two leaves as little as it can between old and new.
 #pragma once
 
 #include <cstdint>
@@ -30,18 +32,28 @@ struct SaveSettings {
   bool save_as = false;
 };
 
+// What a save that wrote the document could not do; each was reported when it happened.
+struct SaveReport {
+  int spaces_left_out = 0;      // spaces the structure section could not describe
+  bool options_written = true;  // false: the options file beside it was not written
+  bool complete() const { return spaces_left_out == 0 && options_written; }
+};
+
 // Saves the document to path (empty: the document's own path). windows are the records of
 // the open workspace windows, filled by the desktop (WINRECORDER); their count makes the
 // windows section. After a successful save the changed flag is clear, the header describes
-// the file written, and the options file beside it is written.
+// the file written, and the options file beside it is written. report, when given, receives
+// what a save that returned Saved left undone.
 SaveResult save_document(Document& document, const std::string& path, const std::vector<WindowRecord>& windows,
-                         const SaveSettings& settings = {});
+                         const SaveSettings& settings = {}, SaveReport* report = nullptr);
 
 // The bytes of the document file, as save_document writes them; nothing (reported) when a
 // link does not read correctly and damaged links are not left out. left_out receives the
-// number of links left out, header_out the header written. The document is not changed.
+// number of links left out, header_out the header written, spaces_left_out the number of
+// spaces the structure could not describe. The document is not changed.
 std::optional<std::vector<uint8_t>> document_file_bytes(Document& document, const std::vector<WindowRecord>& windows,
                                                         bool leave_out_damaged_links, int* left_out = nullptr,
-                                                        DocumentHeader* header_out = nullptr);
+                                                        DocumentHeader* header_out = nullptr,
+                                                        int* spaces_left_out = nullptr);
 
 }  // namespace qm

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -44,13 +45,39 @@ MappedFile::~MappedFile() {
   if (data_ != nullptr) ::munmap(const_cast<uint8_t*>(data_), size_);
 }
 
-FileReplacement replace_file(const std::string& target, std::span<const uint8_t> bytes, std::string_view prefix) {
-  namespace fs = std::filesystem;
-  fs::path directory = fs::path(target).parent_path();
-  if (directory.empty()) directory = ".";
-  std::string working = (directory / (std::string(prefix) + "XXXXXX")).string();
+bool is_working_file_of(std::string_view target_name, std::string_view name) {
+  constexpr std::size_t kUnique = 6;  // the characters mkstemp puts in place of "XXXXXX"
+  if (name.size() != target_name.size() + 2 + kUnique || name.front() != '.' ||
+      name.substr(1, target_name.size()) != target_name || name[target_name.size() + 1] != '.') {
+    return false;
+  }
+  const std::string_view unique = name.substr(target_name.size() + 2);
+  return std::all_of(unique.begin(), unique.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+}
+
+namespace {
+
+std::filesystem::path directory_of(const std::string& target) {
+  std::filesystem::path directory = std::filesystem::path(target).parent_path();
+  return directory.empty() ? std::filesystem::path(".") : directory;
+}
+
+bool earlier(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+}  // namespace
+
+PendingReplacement::PendingReplacement(const std::string& target, std::span<const uint8_t> bytes) : target_(target) {
+  const std::string name = std::filesystem::path(target).filename().string();
+  std::string working = (directory_of(target) / ("." + name + ".XXXXXX")).string();
   const int fd = ::mkstemp(working.data());
-  if (fd < 0) return FileReplacement::NoWorkingFile;
+  if (fd < 0) return;
+  working_ = working;
+  struct stat made {};
+  if (::fstat(fd, &made) == 0) made_ = made.st_mtim;
   struct stat existing {};
   if (::stat(target.c_str(), &existing) == 0) {
     ::fchmod(fd, existing.st_mode & 07777);
@@ -73,19 +100,57 @@ FileReplacement replace_file(const std::string& target, std::span<const uint8_t>
   if (ok && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
   if (!ok) {
-    ::unlink(working.c_str());
-    return FileReplacement::WriteFailed;
+    ::unlink(working_.c_str());
+    working_.clear();
+    status_ = FileReplacement::WriteFailed;
+    return;
   }
-  if (::rename(working.c_str(), target.c_str()) != 0) {
-    ::unlink(working.c_str());
-    return FileReplacement::RenameFailed;
+  status_ = FileReplacement::Done;
+}
+
+PendingReplacement::~PendingReplacement() {
+  if (!working_.empty()) ::unlink(working_.c_str());
+}
+
+FileReplacement PendingReplacement::commit() {
+  if (status_ != FileReplacement::Done || working_.empty()) return status_;
+  if (::rename(working_.c_str(), target_.c_str()) != 0) {
+    ::unlink(working_.c_str());
+    working_.clear();
+    return status_ = FileReplacement::RenameFailed;
   }
+  working_.clear();
+  const std::filesystem::path directory = directory_of(target_);
   const int directory_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
   if (directory_fd >= 0) {
     ::fsync(directory_fd);
     ::close(directory_fd);
   }
+  remove_older_working_files();
   return FileReplacement::Done;
+}
+
+// Only regular files made before this replacement's own: a younger one belongs to a
+// replacement of the same target still under way in another process.
+void PendingReplacement::remove_older_working_files() const {
+  namespace fs = std::filesystem;
+  const fs::path directory = directory_of(target_);
+  const std::string name = fs::path(target_).filename().string();
+  std::error_code error;
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    const std::string entry = it->path().filename().string();
+    if (!is_working_file_of(name, entry)) continue;
+    const std::string path = it->path().string();
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && earlier(info.st_mtim, made_)) {
+      ::unlink(path.c_str());
+    }
+  }
+}
+
+FileReplacement replace_file(const std::string& target, std::span<const uint8_t> bytes) {
+  PendingReplacement pending(target, bytes);
+  return pending.commit();
 }
 
 }  // namespace qm

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <limits>
 
+#include "files/file_replacement.h"
+
 namespace qm {
 namespace {
 
@@ -340,12 +342,9 @@ std::optional<std::string> read_whole_file(const std::string& path) {
   return text;
 }
 
+// Replaced whole, as a document is: a failed or killed write leaves the old file.
 bool write_whole_file(const std::string& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) return false;
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  file.close();
-  return !file.fail();
+  return replace_file(path, text_bytes(text)) == FileReplacement::Done;
 }
 
 void append_line(std::string& out, std::string_view key, std::string_view value) {

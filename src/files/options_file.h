@@ -59,7 +59,8 @@ bool read_options(const std::optional<std::string>& options_path, DocumentOption
 // The options file's bytes for these settings: the lines in their fixed order, key and
 // value separated by a tab, each ended by a line feed.
 std::string options_file_text(const DocumentOptions& options, const ExportOptions& html);
-// Creates or truncates the file and writes it; false when that failed (not reported).
+// Replaces the file whole (a failure leaves the old one); false when that failed (not
+// reported).
 bool write_options(const std::string& options_path, const DocumentOptions& options, const ExportOptions& html);
 
 // Reading the preferences from text in memory: both export records to their defaults (the
@@ -75,7 +76,7 @@ bool read_preferences(const std::string& path, DocumentOptions& options, Prefere
 
 // The preferences file's bytes: the flags in lower case, the creator, the nine colours.
 std::string preferences_file_text(const Preferences& preferences);
-// Creates or truncates the file and writes it; false when that failed (not reported).
+// Replaces the file whole, as write_options does; false when that failed (not reported).
 bool write_preferences(const std::string& path, const Preferences& preferences);
 
 }  // namespace qm

@@ -273,7 +273,7 @@ std::vector<uint8_t> reading_file_bytes(const Reading& reading, const ReadingDoc
 }
 
 bool save_reading(Reading& reading, const ReadingDocument& document, const std::string& path, Services& services) {
-  if (replace_file(path, reading_file_bytes(reading, document, services), "QMR") != FileReplacement::Done) return false;
+  if (replace_file(path, reading_file_bytes(reading, document, services)) != FileReplacement::Done) return false;
   reading.notes.clear_free_entry_sizes();
   return true;
 }

@@ -498,7 +498,8 @@ bool SpaceStore::make_own_parent(int16_t index) {
 }
 
 bool SpaceStore::attach_loaded_child(int16_t parent, int16_t child) {
-  if (!valid(parent) || !valid(child) || parent == child || nodes_[child].parent != -1) return false;
+  if (!valid(parent) || !valid(child) || parent == child) return false;
+  if (nodes_[child].parent != -1 && nodes_[child].parent != child) return false;
   ensure_mirrors();
   TreeNode& p = nodes_[parent];
   TreeNode& c = nodes_[child];

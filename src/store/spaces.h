@@ -224,7 +224,8 @@ class SpaceStore {
   void unlink(int16_t index);
   // While loading the structure: the root's record makes a space its own parent when it has
   // no parent yet; a child's record appends the child after the parent's last child, without
-  // placing it on the map. False (nothing changed) when the child already has a parent.
+  // placing it on the map. False (nothing changed) when the child already has a parent other
+  // than itself (a space that is its own parent and not the root lies outside the tree).
   bool make_own_parent(int16_t index);
   bool attach_loaded_child(int16_t parent, int16_t child);
 

@@ -464,7 +464,7 @@ TEST_F(QmwTest, InfoShowsTheCountsAndTheTreeOfTitles) {
     child(document, "B", 0);
     child(document, "C", a);
     const int16_t lost = child(document, "Lost", a);
-    document.spaces.unlink(lost);  // saved without a place in the tree
+    document.spaces.unlink(lost);  // saved without a place in the tree: loaded, last in the root
     set_text(document, a, "12345");
     const int16_t k = document.keywords.create("red", document.spaces.record_at(a).identity());
     document.keywords.assign(k, document.spaces.record_at(lost).identity());
@@ -492,9 +492,7 @@ TEST_F(QmwTest, InfoShowsTheCountsAndTheTreeOfTitles) {
                          "  A\n"
                          "    C\n"
                          "  B\n"
-                         "\n"
-                         "Outside the tree:\n"
-                         "  4 Lost\n");
+                         "  Lost\n");
   // The load's alerts go to stderr, apart from the information.
   EXPECT_NE(run.err.find(": Open: Quillmarch was unable to read part of the structure"), std::string::npos);
 }

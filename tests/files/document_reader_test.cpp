@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 using testing::DocumentFile;
 using testing::FileBytes;
 using testing::FileSpace;
+using testing::link_record;
 using testing::RecordingServices;
 
 std::vector<std::string> alert_texts(const RecordingServices& services) {
@@ -63,15 +64,19 @@ DocumentFile three_spaces() {
   return file;
 }
 
-LinkRecord link_record(const SpaceIdentity& from, const SpaceIdentity& to) {
-  LinkRecord r;
-  r.link_id = 77;
-  r.creator.set("Ann");
-  r.source_id = from.id;
-  r.source_creator = from.creator;
-  r.destination_id = to.id;
-  r.destination_creator = to.creator;
-  return r;
+WindowRecord window_of(const SpaceIdentity& space, int16_t window_class, ViewType view, std::array<uint8_t, 2> active,
+                       int16_t left, int16_t top) {
+  WindowRecord w;
+  w.left = left;
+  w.top = top;
+  w.width = 300;
+  w.height = 200;
+  w.window_class = window_class;
+  w.active = active;
+  w.space_id = space.id;
+  w.creator = space.creator;
+  w.view_type = static_cast<int16_t>(view);
+  return w;
 }
 
 class DocumentReaderTest : public ::testing::Test {
@@ -283,27 +288,18 @@ TEST_F(DocumentReaderTest, DamagedStructureLeavesATreeWithoutCyclesOrSecondParen
       {"children in record order", {{kRoot, kRoot}, {kRoot, kBeta}, {kRoot, kAlpha}}, "Story\n  Beta\n  Alpha\n",
        false},
       {"nested", {{kRoot, kRoot}, {kRoot, kAlpha}, {kAlpha, kBeta}}, "Story\n  Alpha\n    Beta\n", false},
-      {"the record of Beta is missing",
-       {{kRoot, kRoot}, {kRoot, kAlpha}},
-       "Story\n  Alpha\n(outside the tree) Beta\n",
+      {"the record of Beta is missing", {{kRoot, kRoot}, {kRoot, kAlpha}}, "Story\n  Alpha\n  Beta\n", true},
+      {"no structure at all", {}, "Story\n  Alpha\n  Beta\n", true},
+      {"a record naming an unknown space", {{kRoot, kRoot}, {kRoot, kAlpha}, {unknown, kBeta}},
+       "Story\n  Alpha\n  Beta\n", true},
+      {"a second parent for Beta", {{kRoot, kRoot}, {kRoot, kBeta}, {kAlpha, kBeta}}, "Story\n  Beta\n  Alpha\n",
        true},
-      {"no structure at all", {}, "", true},
-      {"a record naming an unknown space is ignored",
-       {{kRoot, kRoot}, {kRoot, kAlpha}, {unknown, kBeta}},
-       "Story\n  Alpha\n(outside the tree) Beta\n",
-       false},
-      {"a second parent for Beta",
-       {{kRoot, kRoot}, {kRoot, kBeta}, {kAlpha, kBeta}},
-       "Story\n  Beta\n(outside the tree) Alpha\n",
+      {"Beta twice under the root", {{kRoot, kRoot}, {kRoot, kBeta}, {kRoot, kBeta}}, "Story\n  Beta\n  Alpha\n",
        true},
-      {"Beta twice under the root", {{kRoot, kRoot}, {kRoot, kBeta}, {kRoot, kBeta}},
-       "Story\n  Beta\n(outside the tree) Alpha\n", true},
-      {"a cycle between Alpha and Beta",
-       {{kRoot, kRoot}, {kAlpha, kBeta}, {kBeta, kAlpha}},
-       "Story\n(outside the tree) Alpha\n(outside the tree) Beta\n",
-       true},
+      {"a cycle between Alpha and Beta", {{kRoot, kRoot}, {kAlpha, kBeta}, {kBeta, kAlpha}},
+       "Story\n  Alpha\n    Beta\n", true},
       {"the root made a child of Alpha", {{kRoot, kRoot}, {kRoot, kAlpha}, {kAlpha, kRoot}},
-       "Story\n  Alpha\n(outside the tree) Beta\n", true},
+       "Story\n  Alpha\n  Beta\n", true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -314,9 +310,7 @@ TEST_F(DocumentReaderTest, DamagedStructureLeavesATreeWithoutCyclesOrSecondParen
     EXPECT_EQ(alert_texts(services),
               row.alert ? std::vector<std::string>{"Open: Quillmarch was unable to read part of the structure"}
                         : std::vector<std::string>{});
-    if (!row.dump.empty()) {
-      EXPECT_EQ(document.spaces.dump(), row.dump);
-    }
+    EXPECT_EQ(document.spaces.dump(), row.dump);
     // Every walk ends: from each space the parent chain stops within the count.
     for (int16_t i = 0; i < document.spaces.count(); ++i) {
       int16_t at = i;
@@ -330,14 +324,142 @@ TEST_F(DocumentReaderTest, DamagedStructureLeavesATreeWithoutCyclesOrSecondParen
   }
 }
 
-TEST_F(DocumentReaderTest, AMissingStructureRecordLeavesTheSpaceOutsideTheTree) {
-  DocumentFile file = three_spaces();
-  file.structure = {{kRoot, kRoot}, {kRoot, kAlpha}};
-  ASSERT_TRUE(load(file.build()).loaded);
-  EXPECT_EQ(parent_of(0), 0);
-  EXPECT_EQ(parent_of(1), 0);
-  EXPECT_EQ(parent_of(2), -1);
-  EXPECT_EQ(document.spaces.node_at(0).child_count, 1);
+TEST_F(DocumentReaderTest, ASpaceNoRecordPlacesGoesLastUnderTheRootWhereItWasOnTheMap) {
+  const SpaceIdentity unknown{999, Creator::from("Nobody")};
+  const SpaceIdentity alpha_misspelt{kAlpha.id, Creator::from("Anm")};  // one byte of "Ann" changed
+  struct Row {
+    std::string name;
+    std::vector<StructureRecord> structure;
+    std::string dump;
+  };
+  const Row rows[] = {
+      {"Alpha's record names its creator with one byte changed",
+       {{kRoot, kRoot}, {kRoot, alpha_misspelt}, {kRoot, kBeta}},
+       "Story\n  Beta\n  Alpha\n"},
+      {"Alpha's record is missing", {{kRoot, kRoot}, {kRoot, kBeta}}, "Story\n  Beta\n  Alpha\n"},
+      {"Alpha's record makes it its own parent, a second root", {{kRoot, kRoot}, {kAlpha, kAlpha}, {kRoot, kBeta}},
+       "Story\n  Beta\n  Alpha\n"},
+      {"Alpha's parent is unknown, and Beta lies in Alpha",
+       {{kRoot, kRoot}, {unknown, kAlpha}, {kAlpha, kBeta}},
+       "Story\n  Alpha\n    Beta\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    DocumentFile file = three_spaces();
+    file.spaces[1].record.map_x = 7 * kMapUnit;
+    file.spaces[1].record.map_y = -3 * kMapUnit;
+    file.structure = row.structure;
+    ASSERT_TRUE(load(file.build()).loaded);
+    EXPECT_EQ(alert_texts(services), std::vector<std::string>{"Open: Quillmarch was unable to read part of the structure"});
+    EXPECT_EQ(document.spaces.dump(), row.dump);
+    EXPECT_EQ(document.spaces.check_invariants(), "");
+    EXPECT_EQ(document.spaces.record_at(1).map_x, 7 * kMapUnit);
+    EXPECT_EQ(document.spaces.record_at(1).map_y, -3 * kMapUnit);
+
+    // Saved and read again, every space is there and nothing is reported.
+    services.alerts.clear();
+    const std::optional<std::vector<uint8_t>> saved = document_file_bytes(document, {}, false);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(alert_texts(services), std::vector<std::string>{});
+    ASSERT_TRUE(load(*saved).loaded);
+    EXPECT_EQ(alert_texts(services), std::vector<std::string>{});
+    EXPECT_EQ(document.spaces.dump(), row.dump);
+  }
+}
+
+TEST_F(DocumentReaderTest, AChainAsDeepAsTheFormatAllowsIsReadAndWrittenAgain) {
+  // Each space inside the one before: no walk over the structure may take a step of the
+  // machine's stack per level.
+  RecordingServices quiet;
+  Document original{quiet, preferences};
+  GeneratorSettings settings;
+  settings.spaces = kMaxRecords;
+  settings.links = 0;
+  settings.keywords = 0;
+  settings.text_bytes = 0;
+  settings.shape = GeneratorShape::Chain;
+  ASSERT_TRUE(generate_document(original, settings));
+  const std::optional<std::vector<uint8_t>> bytes = document_file_bytes(original, {}, false);
+  ASSERT_TRUE(bytes.has_value());
+  ASSERT_TRUE(load(*bytes).loaded);
+  EXPECT_EQ(alert_texts(services), std::vector<std::string>{});
+  ASSERT_EQ(document.spaces.count(), kMaxRecords);
+  for (int16_t i = 1; i < kMaxRecords; ++i) {
+    if (parent_of(i) != i - 1) FAIL() << "space " << i << " lies in " << parent_of(i);
+  }
+  const std::optional<std::vector<uint8_t>> again = document_file_bytes(document, {}, false);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(testing::byte_difference(*again, *bytes), "");
+}
+
+TEST_F(DocumentReaderTest, ACountThatDisagreesWithItsSectionIsDamage) {
+  struct Row {
+    std::string name;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    int spaces, keywords, links;  // what the document keeps
+    std::string alert;            // without " The file may be damaged."
+  };
+  const Row rows[] = {
+      {"space count 0 with 3 records", [](auto& b) { put_s16(b, kSpaceCountAt, 0); }, 3, 3, 3,
+       "Reading writing spaces: 3 writing spaces could be read, but the file counts only 0."},
+      {"space count 1 with 3 records", [](auto& b) { put_s16(b, kSpaceCountAt, 1); }, 3, 3, 3,
+       "Reading writing spaces: 3 writing spaces could be read, but the file counts only 1."},
+      {"space count 5 with 3 records", [](auto& b) { put_s16(b, kSpaceCountAt, 5); }, 3, 3, 3,
+       "Reading writing spaces: Only 3 of the 5 writing spaces could be read."},
+      {"space count 1 and a spaces size that is no whole number of records",
+       [](auto& b) {
+         put_s16(b, kSpaceCountAt, 1);
+         put_u32(b, kSpacesOffsetAt + 4, 3 * 148 + 4);
+       },
+       1, 3, 3, "Reading writing spaces: Only 1 of the 3 writing spaces could be read."},
+      {"links section size 0 while 3 links are claimed", [](auto& b) { put_u32(b, kLinksSizeAt, 0); }, 3, 3, 0,
+       "Links: Only 0 of the 3 links could be read."},
+      {"link count 1 of 3", [](auto& b) { put_s16(b, kLinkCountAt, 1); }, 3, 3, 3,
+       "Links: 3 links could be read, but the file counts only 1."},
+      {"link count 0 of 3", [](auto& b) { put_s16(b, kLinkCountAt, 0); }, 3, 3, 3,
+       "Links: 3 links could be read, but the file counts only 0."},
+      {"link count 5 of 3", [](auto& b) { put_s16(b, kLinkCountAt, 5); }, 3, 3, 3,
+       "Links: Only 3 of the 5 links could be read."},
+      {"link count 1, and bytes after the links that are no link",
+       [](auto& b) {
+         put_s16(b, kLinkCountAt, 1);
+         put_u32(b, kLinksSizeAt, get_u32(b, kLinksSizeAt) + 6);
+       },
+       3, 3, 1, "Links: Only 1 of the 3 links could be read."},
+      {"keyword count 1 of 3", [](auto& b) { put_s16(b, kKeywordCountAt, 1); }, 3, 3, 3,
+       "Reading keywords: 3 keywords could be read, but the file counts only 1."},
+      {"keyword count 0 of 3", [](auto& b) { put_s16(b, kKeywordCountAt, 0); }, 3, 3, 3,
+       "Reading keywords: 3 keywords could be read, but the file counts only 0."},
+      {"keyword count 4 of 3", [](auto& b) { put_s16(b, kKeywordCountAt, 4); }, 3, 3, 3,
+       "Reading keywords: Only 3 of the 4 keywords could be read."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    DocumentFile file = three_spaces();
+    file.keywords = {{"Theme", {kAlpha, kBeta}}, {"Mood", {kAlpha}}, {"Place", {}}};
+    file.links = {{"Go", link_record(kAlpha, kBeta), ""},
+                  {"Back", link_record(kBeta, kAlpha), "yes"},
+                  {"Home", link_record(kAlpha, kRoot), ""}};
+    file.windows = {window_of(kAlpha, kWindowClassText, ViewType::Text, {1, 0}, 0, 0)};
+    std::vector<uint8_t> bytes = file.build();
+    row.damage(bytes);
+    ASSERT_TRUE(load(bytes).loaded);
+    EXPECT_EQ(alert_texts(services), std::vector<std::string>{row.alert + " The file may be damaged."});
+    EXPECT_EQ(document.spaces.count(), row.spaces);
+    EXPECT_EQ(document.keywords.count(), row.keywords);
+    EXPECT_EQ(document.links.count(), row.links);
+    EXPECT_EQ(document.spaces.check_invariants(), "");
+
+    // What was read is saved whole, and reads again without an alert.
+    services.alerts.clear();
+    const std::optional<std::vector<uint8_t>> saved = document_file_bytes(document, {}, false);
+    ASSERT_TRUE(saved.has_value());
+    ASSERT_TRUE(load(*saved).loaded);
+    EXPECT_EQ(alert_texts(services), std::vector<std::string>{});
+    EXPECT_EQ(document.spaces.count(), row.spaces);
+    EXPECT_EQ(document.keywords.count(), row.keywords);
+    EXPECT_EQ(document.links.count(), row.links);
+  }
 }
 
 TEST_F(DocumentReaderTest, StyleTablesOfEmptyTextsAreDroppedAndOthersChecked) {
@@ -371,21 +493,6 @@ TEST_F(DocumentReaderTest, StyleTablesOfEmptyTextsAreDroppedAndOthersChecked) {
     EXPECT_EQ(beta.styles_length, static_cast<int32_t>(row.kept.size()));
   }
   EXPECT_TRUE(document.options.fonts.has_number(4321)) << "the unknown font number joins the font table";
-}
-
-WindowRecord window_of(const SpaceIdentity& space, int16_t window_class, ViewType view, std::array<uint8_t, 2> active,
-                       int16_t left, int16_t top) {
-  WindowRecord w;
-  w.left = left;
-  w.top = top;
-  w.width = 300;
-  w.height = 200;
-  w.window_class = window_class;
-  w.active = active;
-  w.space_id = space.id;
-  w.creator = space.creator;
-  w.view_type = static_cast<int16_t>(view);
-  return w;
 }
 
 TEST_F(DocumentReaderTest, WindowsComeLastRecordFirstWithTheFirstActiveOneMarked) {
@@ -545,7 +652,7 @@ TEST_F(DocumentReaderTest, SectionsRunningPastTheEndOfTheFile) {
        [](DocumentReaderTest& t) {
          EXPECT_EQ(alert_texts(t.services),
                    std::vector<std::string>{"Open: Quillmarch was unable to read part of the structure"});
-         EXPECT_EQ(t.parent_of(1), -1);
+         EXPECT_EQ(t.parent_of(1), 0);
        }},
       {"a text runs past the end",
        [](auto& b) {

@@ -367,15 +367,21 @@ TEST_F(DocumentWriterTest, ASpaceOutsideTheTreeIsReportedOnceAndLeftOutOfTheStru
   EXPECT_EQ(alert_texts(services),
             std::vector<std::string>{"Save: Trouble was encountered while describing the structure."});
 
-  // Read back, it lies outside the tree, and its structure record is missing.
+  // Saved to a file, the save says what it left out.
+  services.alerts.clear();
+  SaveReport report;
+  ASSERT_EQ(save_document(document, (dir / "Story.qmw").string(), {}, {}, &report), SaveResult::Saved);
+  EXPECT_EQ(report.spaces_left_out, 1);
+  EXPECT_TRUE(report.options_written);
+
+  // Read back, its structure record is missing: it is reported and goes last under the root.
   services.alerts.clear();
   Document reread{services, preferences};
   reread.clear();
   ASSERT_TRUE(load_document_bytes(reread, written).loaded);
   ASSERT_EQ(reread.spaces.count(), 4);
   EXPECT_EQ(reread.spaces.record_at(2).title.str(), "Adrift");
-  EXPECT_EQ(reread.spaces.node_at(2).parent, -1);
-  EXPECT_EQ(reread.spaces.children(0), (std::vector<int16_t>{1, 3}));
+  EXPECT_EQ(reread.spaces.children(0), (std::vector<int16_t>{1, 3, 2}));
   EXPECT_EQ(alert_texts(services), std::vector<std::string>{"Open: Quillmarch was unable to read part of the structure"});
 }
 
@@ -559,6 +565,45 @@ TEST_F(DocumentWriterTest, AnUnwritableDirectoryLeavesTheOldDocument) {
   const std::vector<uint8_t> kept = read_file(target);
   EXPECT_EQ(std::string(kept.begin(), kept.end()), "the old document");
   EXPECT_EQ(directory_entries(dir), std::vector<std::string>{"Story.qmw"});
+}
+
+TEST_F(DocumentWriterTest, TheOptionsFileIsReplacedWholeNotRewrittenInPlace) {
+  const fs::path target = dir / "Story.qmw";
+  { std::ofstream(dir / "Story.sni", std::ios::binary) << "TITLE\tOld\n"; }
+  // A second name for the old options file: a file rewritten in place would change under it.
+  fs::create_hard_link(dir / "Story.sni", dir / "old-options");
+  add("A");
+  SaveSettings settings;
+  settings.save_as = true;
+  SaveReport report;
+  ASSERT_EQ(save_document(document, target.string(), {}, settings, &report), SaveResult::Saved);
+  EXPECT_TRUE(report.options_written);
+  EXPECT_EQ(alert_texts(services), std::vector<std::string>{});
+  const std::vector<uint8_t> options = read_file(dir / "Story.sni");
+  EXPECT_EQ(std::string(options.begin(), options.end()), options_file_text(document.options, document.html_export));
+  const std::vector<uint8_t> old = read_file(dir / "old-options");
+  EXPECT_EQ(std::string(old.begin(), old.end()), "TITLE\tOld\n");
+  EXPECT_EQ(directory_entries(dir), (std::vector<std::string>{"Story.qmw", "Story.sni", "old-options"}));
+}
+
+TEST_F(DocumentWriterTest, AnOptionsFileThatCannotBeWrittenIsAWarning) {
+  // An options path that is a directory cannot be replaced, whoever saves.
+  const fs::path target = dir / "Story.qmw";
+  fs::create_directories(dir / "Story.sni" / "inside");
+  add("A");
+  SaveSettings settings;
+  settings.save_as = true;
+  SaveReport report;
+  ASSERT_EQ(save_document(document, target.string(), {}, settings, &report), SaveResult::Saved);
+  EXPECT_FALSE(report.options_written);
+  EXPECT_EQ(services.alert_dump(),
+            "Warning: Save: Quillmarch could not save the document options file. Your disk may be full, "
+            "write-protected, or damaged\n");
+  EXPECT_EQ(byte_difference(read_file(target), testing::expected_file(document).build()), "")
+      << "the document itself is saved";
+  EXPECT_FALSE(document.changed());
+  EXPECT_TRUE(fs::is_directory(dir / "Story.sni" / "inside"));
+  EXPECT_EQ(directory_entries(dir), (std::vector<std::string>{"Story.qmw", "Story.sni"})) << "no working file left";
 }
 
 }  // namespace

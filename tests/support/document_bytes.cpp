@@ -291,6 +291,17 @@ std::vector<uint8_t> DocumentFile::build() const {
   return out.bytes;
 }
 
+LinkRecord link_record(const SpaceIdentity& from, const SpaceIdentity& to) {
+  LinkRecord r;
+  r.link_id = 77;
+  r.creator.set("Ann");
+  r.source_id = from.id;
+  r.source_creator = from.creator;
+  r.destination_id = to.id;
+  r.destination_creator = to.creator;
+  return r;
+}
+
 WritingSpace space_record(uint32_t id, std::string_view creator, std::string_view title) {
   WritingSpace r;
   r.id = id;

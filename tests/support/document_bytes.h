@@ -113,6 +113,9 @@ struct DocumentFile {
   std::vector<uint8_t> build() const;
 };
 
+// A basic link from one space to another: link id 77, creator "Ann", no anchor.
+LinkRecord link_record(const SpaceIdentity& from, const SpaceIdentity& to);
+
 // A space record as a new document makes it: id, creator, title, modified = id, window
 // rectangle none (-1, -1, 500, 360), everything else zero.
 WritingSpace space_record(uint32_t id, std::string_view creator, std::string_view title);
