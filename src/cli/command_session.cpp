@@ -66,24 +66,25 @@ std::string display_argument(std::string_view utf8, std::string_view what) {
   return display;
 }
 
-bool CommandSession::save_as(const std::string& path) {
+bool save_for_qmw(Document& document, const std::string& path, bool save_as) {
   SaveSettings settings;
-  settings.save_as = true;
+  settings.save_as = save_as;
   SaveReport report;
   SaveResult result = save_document(document, path, {}, settings, &report);
   if (result == SaveResult::DamagedLinks) {
     settings.leave_out_damaged_links = true;
     result = save_document(document, path, {}, settings, &report);
   }
+  const std::string written = path.empty() ? document.path : path;
   if (result != SaveResult::Saved) {
-    tool_message("could not write \"" + path + "\"");
+    tool_message("could not write \"" + written + "\"");
     return false;
   }
   if (report.spaces_left_out > 0) {
-    tool_message("\"" + path + "\" was written without " + std::to_string(report.spaces_left_out) +
+    tool_message("\"" + written + "\" was written without " + std::to_string(report.spaces_left_out) +
                  (report.spaces_left_out == 1 ? " writing space" : " writing spaces"));
   }
-  if (!report.options_written) tool_message("could not write \"" + options_path_for(path) + "\"");
+  if (!report.options_written) tool_message("could not write \"" + options_path_for(written) + "\"");
   return report.complete();
 }
 

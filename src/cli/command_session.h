@@ -14,6 +14,8 @@
 
 namespace qm {
 
+bool save_for_qmw(Document& document, const std::string& path, bool save_as);
+
 // qmw's main calls this once: the process ends with its command, and the system takes a
 // document's memory back at once, much faster than freeing its tables one by one. Sessions
 // made afterwards leave their document to it. (Not under the leak checker, which would
@@ -53,12 +55,16 @@ struct CommandSession {
     settings.texts_in_place = true;
     return open_document_file(document, path, settings);
   }
-  // Save As to path. A link that does not read correctly is reported and the document saved
-  // again without it, as Save As after that alert does. False, with a message of qmw on
-  // stderr, when the file was not written, or written without a space the structure could
-  // not describe, or without its options file.
-  bool save_as(const std::string& path);
+  // Save As to path (see save_for_qmw).
+  bool save_as(const std::string& path) { return save_for_qmw(document, path, true); }
 };
+
+// Saves `document` to path (empty: its own file; save_as: it takes the new name), through the
+// real save path. A link that does not read correctly is reported and the document saved again
+// without it, as Save As after that alert does. False, with a message of qmw on stderr, when
+// the file was not written, or written without a space the structure could not describe, or
+// without its options file.
+bool save_for_qmw(Document& document, const std::string& path, bool save_as);
 
 // "qmw: TEXT" on stderr; TEXT is UTF-8 (it names files and quotes arguments).
 void tool_message(const std::string& text);

@@ -53,18 +53,6 @@ ExplodeSettings explode_settings(const SplitCommandSettings& command, const Spli
   return settings;
 }
 
-bool save(Document& document) {
-  SaveSettings settings;
-  SaveResult result = save_document(document, {}, {}, settings);
-  if (result == SaveResult::DamagedLinks) {
-    settings.leave_out_damaged_links = true;
-    result = save_document(document, {}, {}, settings);
-  }
-  if (result == SaveResult::Saved) return true;
-  tool_message("could not write \"" + document.path + "\"");
-  return false;
-}
-
 int run_split(const SplitCommandSettings& command, SplitKind kind) {
   ConsoleServices services(stdout, command.yes);
   services.print_lines_through(terminal_text);
@@ -81,7 +69,7 @@ int run_split(const SplitCommandSettings& command, SplitKind kind) {
   if (!source) return kExitFailure;
   const ExplodeSettings settings = explode_settings(command, *source);
   if (split_text(document, space, *source, settings) < 0) return kExitFailure;
-  return save(document) ? kExitDone : kExitFailure;
+  return save_for_qmw(document, {}, false) ? kExitDone : kExitFailure;
 }
 
 void add_split_options(CLI::App* command, SplitCommandSettings& settings) {

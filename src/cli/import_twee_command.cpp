@@ -61,17 +61,9 @@ int run_import_twee(const ImportTweeCommandSettings& settings, std::FILE* out) {
   const std::string fallback = display_text_from_utf8(document_title_from_path(settings.out));
   const TweeImportReport report = import_twee_story(document, story, fallback);
 
-  SaveSettings save;
-  SaveResult saved = save_document(document, settings.out, {}, save);
-  if (saved == SaveResult::DamagedLinks) {
-    save.leave_out_damaged_links = true;
-    saved = save_document(document, settings.out, {}, save);
-  }
+  const bool saved = save_for_qmw(document, settings.out, false);
   print_report(report, out);
-  if (saved != SaveResult::Saved) {
-    tool_message("could not write \"" + settings.out + "\"");
-    return kExitFailure;
-  }
+  if (!saved) return kExitFailure;
   return report.problems.empty() ? kExitDone : kExitAlerts;
 }
 

@@ -140,15 +140,27 @@ TEST_F(DamagedDocumentsTest, CheckFindsTheDamageAndResaveKeepsWhatCouldBeRead) {
   }
 }
 
-TEST_F(DamagedDocumentsTest, ResaveFailsWhenTheOptionsFileCannotBeWritten) {
+TEST_F(DamagedDocumentsTest, EveryCommandThatSavesFailsWhenTheOptionsFileCannotBeWritten) {
   write("story.qmw", small_document().build());
-  fs::create_directory(dir / "copy.sni");  // no file can take a directory's place
-  const Ran ran = qmw("resave story.qmw copy.qmw");
-  EXPECT_NE(ran.status, 0);
-  EXPECT_EQ(ran.out,
-            "Warning: Save: Quillmarch could not save the document options file. Your disk may be full, "
-            "write-protected, or damaged\n");
-  EXPECT_EQ(ran.err, "qmw: could not write \"copy.sni\"\n");
+  write("chapter.txt", std::vector<uint8_t>{'O', 'n', 'c', 'e', '.', '\n'});
+  write("tale.twee", std::vector<uint8_t>{':', ':', ' ', 'S', 't', 'a', 'r', 't', '\n', 'H', 'i', '\n'});
+  struct Row {
+    const char* command;
+    const char* options_file;
+  };
+  for (const Row& row : {Row{"resave story.qmw copy.qmw", "copy.sni"}, Row{"import chapter.txt story.qmw", "story.sni"},
+                         Row{"import-twee tale.qmw tale.twee", "tale.sni"}}) {
+    SCOPED_TRACE(row.command);
+    fs::create_directory(dir / row.options_file);  // no file can take a directory's place
+    const Ran ran = qmw(row.command);
+    EXPECT_NE(ran.status, 0);
+    EXPECT_NE(ran.out.find("Warning: Save: Quillmarch could not save the document options file. Your disk may be "
+                           "full, write-protected, or damaged\n"),
+              std::string::npos)
+        << ran.out;
+    EXPECT_NE(ran.err.find(std::string("qmw: could not write \"") + row.options_file + "\"\n"), std::string::npos)
+        << ran.err;
+  }
   EXPECT_EQ(qmw("check copy.qmw").status, 0) << "the document itself is written";
 }
 
