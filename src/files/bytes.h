@@ -81,6 +81,13 @@ RecordBytes<Count> bytes_at(RecordBytes<N> record) {
   return record.template subspan<At, Count>();
 }
 
+// Copies the record's bytes [At, At + M) into a field of M bytes, checked when compiled.
+template <std::size_t At, std::size_t M, std::size_t N>
+void copy_bytes_at(RecordBytes<N> record, std::array<uint8_t, M>& out) {
+  const RecordBytes<M> field = bytes_at<At, M>(record);
+  std::memcpy(out.data(), field.data(), M);
+}
+
 // Overflow-checked products for sizes taken from outside bytes: false when a * b passes limit.
 inline bool checked_multiply(uint64_t a, uint64_t b, uint64_t limit, uint64_t& out) {
   if (a != 0 && b > limit / a) return false;

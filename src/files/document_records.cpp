@@ -17,17 +17,8 @@ void put_string(uint8_t* out, const CountedString<N>& s) {
 template <std::size_t At, std::size_t N, std::size_t Size>
 CountedString<N> get_string(RecordBytes<Size> in) {
   CountedString<N> s;
-  const RecordBytes<N> field = bytes_at<At, N>(in);
-  std::memcpy(s.bytes.data(), field.data(), N);
+  copy_bytes_at<At>(in, s.bytes);
   return s;
-}
-
-template <std::size_t At, std::size_t N, std::size_t Size>
-std::array<uint8_t, N> get_raw(RecordBytes<Size> in) {
-  std::array<uint8_t, N> raw;
-  const RecordBytes<N> field = bytes_at<At, N>(in);
-  std::memcpy(raw.data(), field.data(), N);
-  return raw;
 }
 
 void put_file_rect(uint8_t* out, const Rect16& r) {
@@ -229,7 +220,7 @@ WindowRecord decode_window(RecordBytes<kWindowRecordSize> in) {
   w.width = load_be_at<int16_t, 4>(in);
   w.height = load_be_at<int16_t, 6>(in);
   w.window_class = load_be_at<int16_t, 8>(in);
-  w.active = get_raw<10, 2>(in);
+  copy_bytes_at<10>(in, w.active);
   w.space_id = load_be_at<uint32_t, 12>(in);
   w.creator = get_string<16, 8>(in);
   w.reserved24 = get_u32s<24, std::tuple_size_v<decltype(w.reserved24)>>(in);
@@ -240,12 +231,12 @@ WindowRecord decode_window(RecordBytes<kWindowRecordSize> in) {
   w.reserved56 = load_be_at<int16_t, 56>(in);
   w.horizontal_scroll = load_be_at<int16_t, 58>(in);
   w.view_type = load_be_at<int16_t, 60>(in);
-  w.reserved62 = get_raw<62, 4>(in);
+  copy_bytes_at<62>(in, w.reserved62);
   w.map_scale = load_be_at<int16_t, 66>(in);
   w.zoom = load_be_at<int16_t, 68>(in);
   w.horizontal_offset = load_be_at<int16_t, 70>(in);
   w.vertical_offset = load_be_at<int16_t, 72>(in);
-  w.reserved74 = get_raw<74, 6>(in);
+  copy_bytes_at<74>(in, w.reserved74);
   return w;
 }
 

@@ -135,19 +135,18 @@ class ReadingLoader {
       services_.alert(kTitle, "Out of memory");
       return false;
     }
-    for (int i = 0; i < readable; ++i) history_.put(i, decode_history_entry(in_.view(kHistoryEntrySize).data()));
+    for (int i = 0; i < readable; ++i) history_.put(i, decode_history_entry(in_.record<kHistoryEntrySize>()));
     history_.set_count(readable);
     return true;
   }
 
   void read_bookmarks() {
     for (int n = 0; n < kBookmarkSlots; ++n) {
-      const std::span<const uint8_t> record = in_.view(kBookmarkRecordSize);
-      if (record.empty() || load_u16_le(record.data()) != kBookmarkTag) {
+      Bookmark bookmark = decode_bookmark(in_.record<kBookmarkRecordSize>());
+      if (in_.failed() || bookmark.tag != kBookmarkTag) {
         services_.alert(kTitle, "The bookmarks could not be read");
         return;
       }
-      Bookmark bookmark = decode_bookmark(record.data());
       if (bookmark.in_use == 0) {
         bookmarks_.put(n, Bookmark{});
         continue;
@@ -172,7 +171,7 @@ class ReadingLoader {
           return;
         }
       }
-      for (int i = 0; i < count; ++i) bookmark.entries.push_back(decode_history_entry(in_.view(kHistoryEntrySize).data()));
+      for (int i = 0; i < count; ++i) bookmark.entries.push_back(decode_history_entry(in_.record<kHistoryEntrySize>()));
       bookmarks_.put(n, std::move(bookmark));
     }
   }
@@ -182,12 +181,11 @@ class ReadingLoader {
     notes_.reserve(std::min<std::size_t>(static_cast<std::size_t>(std::max<int16_t>(note_count_, 0)),
                                          in_.remaining() / kMarginNoteRecordSize));
     for (int k = 0; k < note_count_; ++k) {
-      const std::span<const uint8_t> record = in_.view(kMarginNoteRecordSize);
-      if (record.empty() || load_u16_le(record.data()) != kMarginNoteTag) {
+      MarginNote note = decode_margin_note(in_.record<kMarginNoteRecordSize>());
+      if (in_.failed() || note.tag != kMarginNoteTag) {
         services_.alert(kTitle, "Unable to read some margin notes");
         return;
       }
-      MarginNote note = decode_margin_note(record.data());
       if (note.in_use != 0) {
         // The text, its zero and one more zero; a text that runs past the end is damage.
         const uint64_t size = uint64_t{note.text_size} + 1;
