@@ -52,28 +52,43 @@ inline bool checked_add(uint64_t a, uint64_t b, uint64_t limit, uint64_t& out) {
   out = a + b;
   return true;
 }
+// The same for products: false when a * b passes limit.
+inline bool checked_multiply(uint64_t a, uint64_t b, uint64_t limit, uint64_t& out) {
+  if (a != 0 && b > limit / a) return false;
+  out = a * b;
+  return true;
+}
 
 // Fields of a fixed-size record: the field's place is checked against the record's size when
 // compiled, so a decoder given a record of N bytes cannot read past them.
 template <std::size_t N>
 using RecordBytes = std::span<const uint8_t, N>;
 
-template <typename T, std::size_t At, std::size_t N>
-T load_be_at(RecordBytes<N> record) {
+enum class ByteOrder { Big, Little };
+
+template <typename T, std::size_t At, ByteOrder Order, std::size_t N>
+T load_at(RecordBytes<N> record) {
+  static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4, "fields are of 1, 2 or 4 bytes");
   static_assert(At + sizeof(T) <= N, "the field lies outside its record");
   const uint8_t* p = record.data() + At;
-  if constexpr (sizeof(T) == 1) return static_cast<T>(p[0]);
-  if constexpr (sizeof(T) == 2) return static_cast<T>(load_u16_be(p));
-  if constexpr (sizeof(T) == 4) return static_cast<T>(load_u32_be(p));
+  constexpr bool big = Order == ByteOrder::Big;
+  if constexpr (sizeof(T) == 1) {
+    return static_cast<T>(p[0]);
+  } else if constexpr (sizeof(T) == 2) {
+    return static_cast<T>(big ? load_u16_be(p) : load_u16_le(p));
+  } else {
+    return static_cast<T>(big ? load_u32_be(p) : load_u32_le(p));
+  }
+}
+template <typename T, std::size_t At, std::size_t N>
+T load_be_at(RecordBytes<N> record) {
+  return load_at<T, At, ByteOrder::Big>(record);
 }
 template <typename T, std::size_t At, std::size_t N>
 T load_le_at(RecordBytes<N> record) {
-  static_assert(At + sizeof(T) <= N, "the field lies outside its record");
-  const uint8_t* p = record.data() + At;
-  if constexpr (sizeof(T) == 1) return static_cast<T>(p[0]);
-  if constexpr (sizeof(T) == 2) return static_cast<T>(load_u16_le(p));
-  if constexpr (sizeof(T) == 4) return static_cast<T>(load_u32_le(p));
+  return load_at<T, At, ByteOrder::Little>(record);
 }
+
 // Bytes [At, At + Count) of a record, checked when compiled.
 template <std::size_t At, std::size_t Count, std::size_t N>
 RecordBytes<Count> bytes_at(RecordBytes<N> record) {
@@ -86,13 +101,6 @@ template <std::size_t At, std::size_t M, std::size_t N>
 void copy_bytes_at(RecordBytes<N> record, std::array<uint8_t, M>& out) {
   const RecordBytes<M> field = bytes_at<At, M>(record);
   std::memcpy(out.data(), field.data(), M);
-}
-
-// Overflow-checked products for sizes taken from outside bytes: false when a * b passes limit.
-inline bool checked_multiply(uint64_t a, uint64_t b, uint64_t limit, uint64_t& out) {
-  if (a != 0 && b > limit / a) return false;
-  out = a * b;
-  return true;
 }
 
 // Reads values from borrowed bytes, big-endian unless the name says _le. A read past the end
