@@ -1,7 +1,8 @@
 // Writes the fuzzers' seed inputs: small documents built with the store's own operations or
 // the synthetic generator and saved by the document writer, so that every section the reader knows starts out well formed,
 // and options and preferences files as their writers make them, with a few hand-written lines.
-// Usage: fuzz_seeds DIR  (writes DIR/document/*.qmw, DIR/options/*.txt, DIR/reading/*.rdg, DIR/template/*.htm and DIR/twee/*.twee)
+// Usage: fuzz_seeds DIR  (writes DIR/document/*.qmw, DIR/options/*.txt, DIR/reading/*.rdg, DIR/template/*.htm,
+// DIR/twee/*.twee, DIR/bitmap/*.bmp, DIR/twine/*.html and DIR/text/*.txt)
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +52,30 @@ std::vector<uint8_t> tiny_bitmap() {
   store_u16_le(p + 28, 24);      // bits per pixel
   store_u32_le(p + 34, 16);      // image size
   for (std::size_t i = 54; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 37);
+  return image;
+}
+
+// A 4 x 2 pixel, 8-bit run-length encoded bitmap file image: a run, an absolute run, a row
+// end, a move and the end mark.
+std::vector<uint8_t> tiny_run_length_bitmap() {
+  const uint8_t runs[] = {1, 1, 0, 3, 2, 3, 1, 0, 0, 0, 0, 2, 1, 0, 3, 1, 0, 1};
+  const std::size_t colours = 4;
+  std::vector<uint8_t> image(14 + 40 + colours * 4, 0);
+  uint8_t* p = image.data();
+  p[0] = 'B';
+  p[1] = 'M';
+  store_u32_le(p + 2, static_cast<uint32_t>(image.size() + sizeof runs));
+  store_u32_le(p + 10, static_cast<uint32_t>(image.size()));
+  store_u32_le(p + 14, 40);
+  store_u32_le(p + 18, 4);       // width
+  store_u32_le(p + 22, 2);       // height
+  store_u16_le(p + 26, 1);       // planes
+  store_u16_le(p + 28, 8);       // bits per pixel
+  store_u32_le(p + 30, 1);       // compression: 8-bit runs
+  store_u32_le(p + 34, sizeof runs);
+  store_u32_le(p + 46, colours);  // colours used
+  for (std::size_t c = 0; c < colours; ++c) image[54 + c * 4] = static_cast<uint8_t>(c * 80);
+  image.insert(image.end(), std::begin(runs), std::end(runs));
   return image;
 }
 
@@ -361,6 +386,9 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir / "template", error);
   std::filesystem::create_directories(dir / "twee", error);
   std::filesystem::create_directories(dir / "query", error);
+  std::filesystem::create_directories(dir / "bitmap", error);
+  std::filesystem::create_directories(dir / "twine", error);
+  std::filesystem::create_directories(dir / "text", error);
   if (error) {
     std::fprintf(stderr, "fuzz_seeds: cannot make %s: %s\n", dir.c_str(), error.message().c_str());
     return 1;
@@ -376,6 +404,22 @@ int main(int argc, char** argv) {
   ok &= write_reading_seeds(dir / "reading");
   ok &= write_twee_seed(dir / "twee" / "generated.twee");
   ok &= write_query_seeds(dir / "query");
+  const std::vector<uint8_t> bitmap = tiny_bitmap();
+  ok &= write_file(dir / "bitmap" / "tiny-24.bmp", bitmap.data(), bitmap.size());
+  const std::vector<uint8_t> runs = tiny_run_length_bitmap();
+  ok &= write_file(dir / "bitmap" / "tiny-rle8.bmp", runs.data(), runs.size());
+  ok &= write_text(dir / "twine" / "small.html",
+                   "<html><body><tw-storydata name=\"A &amp; B\" startnode=\"1\" ifid=\"0\" format=\"Harlowe\" "
+                   "zoom=\"1.5\"><style role=\"stylesheet\" type=\"text/twine-css\">p {}</style>"
+                   "<script role=\"script\" type=\"text/twine-javascript\">x = 1;</script>"
+                   "<tw-tag name=\"red\" color=\"red\"></tw-tag>"
+                   "<tw-passagedata pid=\"1\" name=\"Start\" tags=\"red a\" position=\"100,200\">"
+                   "Go [[north-&gt;North]] or [[South]] &#233;&#x1F600;</tw-passagedata>"
+                   "<tw-passagedata pid=\"2\" name=\"North\">[[Start]]</tw-passagedata>"
+                   "<tw-passagedata pid=\"3\" name=\"South\"></tw-passagedata></tw-storydata></body></html>\n");
+  ok &= write_text(dir / "text" / "paragraphs.txt",
+                   "CHAPTER I\r\nA first paragraph\tof the book.\r\n\r\nA second one, caf\xC3\xA9.\r\n\r\n"
+                   "CHAPTER II\r\nThe end.\r\n");
   // The default templates, as they are.
   for (const char* name : {"basic.htm", "templ.htm"}) {
     std::filesystem::copy_file(std::filesystem::path(QM_RESOURCES_DIR) / "Template" / name, dir / "template" / name,

@@ -176,8 +176,10 @@ class Loader {
 };
 
 bool Loader::header_is_a_document() {
-  if (bytes_.size() < kHeaderSize) return false;
-  header_ = decode_header(bytes_.data());
+  ByteReader in(bytes_);
+  const RecordBytes<kHeaderSize> header = in.record<kHeaderSize>();
+  if (in.failed()) return false;
+  header_ = decode_header(header);
   return header_.version >= 35 && header_.version <= 256 && header_.space_count >= 0 && header_.link_count >= 0 &&
          header_.keyword_count >= 0 &&
          uint64_t{header_.text_offset} + header_.text_size == uint64_t{header_.spaces_offset};
@@ -204,7 +206,8 @@ void Loader::read_spaces() {
   SpaceStore& spaces = document_.spaces;
   spaces.begin_bulk_add(present);
   auto decode = [&records, enlarge](int i) {
-    WritingSpace record = decode_space(records.data() + static_cast<std::size_t>(i) * kSpaceRecordSize);
+    WritingSpace record =
+        decode_space(ByteReader(records, static_cast<std::size_t>(i) * kSpaceRecordSize).record<kSpaceRecordSize>());
     if (enlarge) {
       record.window_rect.left = static_cast<int16_t>(record.window_rect.left - 24);
       record.window_rect.top = static_cast<int16_t>(record.window_rect.top - 36);
@@ -419,7 +422,7 @@ void Loader::read_structure(const IdentityLookup& lookup) {
       damaged = true;
       continue;
     }
-    StructureRecord record = decode_structure(records.data() + at);
+    StructureRecord record = decode_structure(ByteReader(records, at).record<kStructureRecordSize>());
     const int16_t parent = lookup.find(record.parent);
     const int16_t child = lookup.find(record.child);
     if (parent < 0 || child < 0) continue;
@@ -458,7 +461,7 @@ void Loader::read_windows(const IdentityLookup& lookup, LoadResult& result) {
   services_.placard_range(static_cast<int>(claimed));
   SpaceStore& spaces = document_.spaces;
   for (std::size_t k = n; k-- > 0;) {
-    WindowRecord record = decode_window(records.data() + k * kWindowRecordSize);
+    WindowRecord record = decode_window(ByteReader(records, k * kWindowRecordSize).record<kWindowRecordSize>());
     const int16_t index = lookup.find(record.space());
     if (index < 0) continue;
     WindowToOpen window;

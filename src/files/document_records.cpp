@@ -1,6 +1,7 @@
 #include "files/document_records.h"
 
 #include <cstring>
+#include <utility>
 
 #include "store/bytes.h"
 
@@ -13,10 +14,10 @@ void put_string(uint8_t* out, const CountedString<N>& s) {
   std::memcpy(out, s.bytes.data(), N);
 }
 
-template <std::size_t N>
-CountedString<N> get_string(const uint8_t* in) {
+template <std::size_t At, std::size_t N, std::size_t Size>
+CountedString<N> get_string(RecordBytes<Size> in) {
   CountedString<N> s;
-  std::memcpy(s.bytes.data(), in, N);
+  copy_bytes_at<At>(in, s.bytes);
   return s;
 }
 
@@ -27,13 +28,24 @@ void put_file_rect(uint8_t* out, const Rect16& r) {
   store_s16_be(out + 6, r.right);
 }
 
-Rect16 get_file_rect(const uint8_t* in) {
+template <std::size_t At, std::size_t Size>
+Rect16 get_file_rect(RecordBytes<Size> in) {
   Rect16 r;
-  r.top = load_s16_be(in);
-  r.left = load_s16_be(in + 2);
-  r.bottom = load_s16_be(in + 4);
-  r.right = load_s16_be(in + 6);
+  r.top = load_be_at<int16_t, At>(in);
+  r.left = load_be_at<int16_t, At + 2>(in);
+  r.bottom = load_be_at<int16_t, At + 4>(in);
+  r.right = load_be_at<int16_t, At + 6>(in);
   return r;
+}
+
+// The u32 fields [At, At + 4 x Count) of a record.
+template <std::size_t At, std::size_t Count, std::size_t Size, std::size_t... I>
+std::array<uint32_t, Count> get_u32s(RecordBytes<Size> in, std::index_sequence<I...>) {
+  return {load_be_at<uint32_t, At + 4 * I>(in)...};
+}
+template <std::size_t At, std::size_t Count, std::size_t Size>
+std::array<uint32_t, Count> get_u32s(RecordBytes<Size> in) {
+  return get_u32s<At, Count>(in, std::make_index_sequence<Count>());
 }
 
 }  // namespace
@@ -68,34 +80,35 @@ void encode_header(const DocumentHeader& h, uint8_t* out) {
   store_s16_be(out + 104, h.reserved104);
 }
 
-DocumentHeader decode_header(const uint8_t* in) {
+DocumentHeader decode_header(RecordBytes<kHeaderSize> in) {
   DocumentHeader h;
-  h.version = load_s16_be(in + 0);
-  h.header_name = get_string<8>(in + 2);
-  h.space_count = load_s16_be(in + 10);
-  h.keyword_count = load_s16_be(in + 12);
-  h.link_count = load_s16_be(in + 14);
-  h.reserved16 = load_s16_be(in + 16);
-  h.reserved18 = load_s16_be(in + 18);
-  h.reserved20 = load_s16_be(in + 20);
-  h.reserved22 = load_s16_be(in + 22);
+  h.version = load_be_at<int16_t, 0>(in);
+  h.header_name = get_string<2, 8>(in);
+  h.space_count = load_be_at<int16_t, 10>(in);
+  h.keyword_count = load_be_at<int16_t, 12>(in);
+  h.link_count = load_be_at<int16_t, 14>(in);
+  h.reserved16 = load_be_at<int16_t, 16>(in);
+  h.reserved18 = load_be_at<int16_t, 18>(in);
+  h.reserved20 = load_be_at<int16_t, 20>(in);
+  h.reserved22 = load_be_at<int16_t, 22>(in);
   uint32_t* sections[] = {&h.text_offset,      &h.text_size,      &h.spaces_offset,   &h.spaces_size,
                           &h.structure_offset, &h.structure_size, &h.keywords_offset, &h.keywords_size,
                           &h.largest_keyword,  &h.links_offset,   &h.links_size,      &h.windows_offset,
                           &h.windows_size,     &h.reserved76};
-  for (std::size_t i = 0; i < std::size(sections); ++i) *sections[i] = load_u32_be(in + 24 + 4 * i);
-  h.reserved80 = load_s16_be(in + 80);
-  h.reserved82 = load_s16_be(in + 82);
-  h.reserved84 = load_s16_be(in + 84);
-  h.space_record_size = load_s16_be(in + 86);
-  h.link_record_size = load_s16_be(in + 88);
-  h.reserved90 = load_u32_be(in + 90);
-  h.reserved94 = load_s16_be(in + 94);
-  h.reserved96 = load_s16_be(in + 96);
-  h.reserved98 = load_s16_be(in + 98);
-  h.reserved100 = load_s16_be(in + 100);
-  h.reserved102 = load_s16_be(in + 102);
-  h.reserved104 = load_s16_be(in + 104);
+  const std::array<uint32_t, std::size(sections)> values = get_u32s<24, std::size(sections)>(in);
+  for (std::size_t i = 0; i < values.size(); ++i) *sections[i] = values[i];
+  h.reserved80 = load_be_at<int16_t, 80>(in);
+  h.reserved82 = load_be_at<int16_t, 82>(in);
+  h.reserved84 = load_be_at<int16_t, 84>(in);
+  h.space_record_size = load_be_at<int16_t, 86>(in);
+  h.link_record_size = load_be_at<int16_t, 88>(in);
+  h.reserved90 = load_be_at<uint32_t, 90>(in);
+  h.reserved94 = load_be_at<int16_t, 94>(in);
+  h.reserved96 = load_be_at<int16_t, 96>(in);
+  h.reserved98 = load_be_at<int16_t, 98>(in);
+  h.reserved100 = load_be_at<int16_t, 100>(in);
+  h.reserved102 = load_be_at<int16_t, 102>(in);
+  h.reserved104 = load_be_at<int16_t, 104>(in);
   return h;
 }
 
@@ -128,33 +141,33 @@ void encode_space(const WritingSpace& r, uint8_t* out) {
   store_u32_be(out + 144, r.reserved144);
 }
 
-WritingSpace decode_space(const uint8_t* in) {
+WritingSpace decode_space(RecordBytes<kSpaceRecordSize> in) {
   WritingSpace r;
-  r.id = load_u32_be(in + 0);
-  r.creator = get_string<8>(in + 4);
-  r.title = get_string<26>(in + 12);
-  r.entry_script = get_string<22>(in + 38);
-  r.reserved_text = get_string<12>(in + 60);
-  r.modified = load_u32_be(in + 72);
-  r.text = load_u32_be(in + 76);
-  r.text_length = load_s32_be(in + 80);
-  r.styles = load_u32_be(in + 84);
-  r.styles_length = load_s32_be(in + 88);
-  r.picture_data = load_u32_be(in + 92);
-  r.picture_data_length = load_s32_be(in + 96);
-  r.picture_table = load_u32_be(in + 100);
-  r.picture_table_length = load_s32_be(in + 104);
-  r.map_x = load_s32_be(in + 108);
-  r.map_y = load_s32_be(in + 112);
-  r.reserved116 = load_u32_be(in + 116);
-  r.reserved120 = load_u32_be(in + 120);
-  r.reserved124 = load_s16_be(in + 124);
-  r.selection_start = load_s16_be(in + 126);
-  r.selection_end = load_s16_be(in + 128);
-  r.window_rect = get_file_rect(in + 130);
-  r.reserved138 = load_s16_be(in + 138);
-  r.format_flags = load_u32_be(in + 140);
-  r.reserved144 = load_u32_be(in + 144);
+  r.id = load_be_at<uint32_t, 0>(in);
+  r.creator = get_string<4, 8>(in);
+  r.title = get_string<12, 26>(in);
+  r.entry_script = get_string<38, 22>(in);
+  r.reserved_text = get_string<60, 12>(in);
+  r.modified = load_be_at<uint32_t, 72>(in);
+  r.text = load_be_at<uint32_t, 76>(in);
+  r.text_length = load_be_at<int32_t, 80>(in);
+  r.styles = load_be_at<uint32_t, 84>(in);
+  r.styles_length = load_be_at<int32_t, 88>(in);
+  r.picture_data = load_be_at<uint32_t, 92>(in);
+  r.picture_data_length = load_be_at<int32_t, 96>(in);
+  r.picture_table = load_be_at<uint32_t, 100>(in);
+  r.picture_table_length = load_be_at<int32_t, 104>(in);
+  r.map_x = load_be_at<int32_t, 108>(in);
+  r.map_y = load_be_at<int32_t, 112>(in);
+  r.reserved116 = load_be_at<uint32_t, 116>(in);
+  r.reserved120 = load_be_at<uint32_t, 120>(in);
+  r.reserved124 = load_be_at<int16_t, 124>(in);
+  r.selection_start = load_be_at<int16_t, 126>(in);
+  r.selection_end = load_be_at<int16_t, 128>(in);
+  r.window_rect = get_file_rect<130>(in);
+  r.reserved138 = load_be_at<int16_t, 138>(in);
+  r.format_flags = load_be_at<uint32_t, 140>(in);
+  r.reserved144 = load_be_at<uint32_t, 144>(in);
   return r;
 }
 
@@ -165,12 +178,12 @@ void encode_structure(const StructureRecord& record, uint8_t* out) {
   put_string(out + 16, record.child.creator);
 }
 
-StructureRecord decode_structure(const uint8_t* in) {
+StructureRecord decode_structure(RecordBytes<kStructureRecordSize> in) {
   StructureRecord record;
-  record.parent.id = load_u32_be(in);
-  record.parent.creator = get_string<8>(in + 4);
-  record.child.id = load_u32_be(in + 12);
-  record.child.creator = get_string<8>(in + 16);
+  record.parent.id = load_be_at<uint32_t, 0>(in);
+  record.parent.creator = get_string<4, 8>(in);
+  record.child.id = load_be_at<uint32_t, 12>(in);
+  record.child.creator = get_string<16, 8>(in);
   return record;
 }
 
@@ -200,30 +213,30 @@ void encode_window(const WindowRecord& w, uint8_t* out) {
   std::memcpy(out + 74, w.reserved74.data(), 6);
 }
 
-WindowRecord decode_window(const uint8_t* in) {
+WindowRecord decode_window(RecordBytes<kWindowRecordSize> in) {
   WindowRecord w;
-  w.top = load_s16_be(in + 0);
-  w.left = load_s16_be(in + 2);
-  w.width = load_s16_be(in + 4);
-  w.height = load_s16_be(in + 6);
-  w.window_class = load_s16_be(in + 8);
-  std::memcpy(w.active.data(), in + 10, 2);
-  w.space_id = load_u32_be(in + 12);
-  w.creator = get_string<8>(in + 16);
-  for (std::size_t i = 0; i < w.reserved24.size(); ++i) w.reserved24[i] = load_u32_be(in + 24 + 4 * i);
-  w.reserved48 = load_s16_be(in + 48);
-  w.reserved50 = load_s16_be(in + 50);
-  w.vertical_scroll = load_s16_be(in + 52);
-  w.reserved54 = load_s16_be(in + 54);
-  w.reserved56 = load_s16_be(in + 56);
-  w.horizontal_scroll = load_s16_be(in + 58);
-  w.view_type = load_s16_be(in + 60);
-  std::memcpy(w.reserved62.data(), in + 62, 4);
-  w.map_scale = load_s16_be(in + 66);
-  w.zoom = load_s16_be(in + 68);
-  w.horizontal_offset = load_s16_be(in + 70);
-  w.vertical_offset = load_s16_be(in + 72);
-  std::memcpy(w.reserved74.data(), in + 74, 6);
+  w.top = load_be_at<int16_t, 0>(in);
+  w.left = load_be_at<int16_t, 2>(in);
+  w.width = load_be_at<int16_t, 4>(in);
+  w.height = load_be_at<int16_t, 6>(in);
+  w.window_class = load_be_at<int16_t, 8>(in);
+  copy_bytes_at<10>(in, w.active);
+  w.space_id = load_be_at<uint32_t, 12>(in);
+  w.creator = get_string<16, 8>(in);
+  w.reserved24 = get_u32s<24, std::tuple_size_v<decltype(w.reserved24)>>(in);
+  w.reserved48 = load_be_at<int16_t, 48>(in);
+  w.reserved50 = load_be_at<int16_t, 50>(in);
+  w.vertical_scroll = load_be_at<int16_t, 52>(in);
+  w.reserved54 = load_be_at<int16_t, 54>(in);
+  w.reserved56 = load_be_at<int16_t, 56>(in);
+  w.horizontal_scroll = load_be_at<int16_t, 58>(in);
+  w.view_type = load_be_at<int16_t, 60>(in);
+  copy_bytes_at<62>(in, w.reserved62);
+  w.map_scale = load_be_at<int16_t, 66>(in);
+  w.zoom = load_be_at<int16_t, 68>(in);
+  w.horizontal_offset = load_be_at<int16_t, 70>(in);
+  w.vertical_offset = load_be_at<int16_t, 72>(in);
+  copy_bytes_at<74>(in, w.reserved74);
   return w;
 }
 

@@ -1,12 +1,15 @@
 // The fixed records of the document file, converted field by field between the file's
 // big-endian order and the host: the 106-byte header, the 148-byte writing space record,
 // the 24-byte structure record and the 80-byte window record. A file rectangle is stored
-// top, left, bottom, right; a window record's first two words are top, left.
+// top, left, bottom, right; a window record's first two words are top, left. A decoder is
+// given exactly its record's bytes (ByteReader::record), and its fields' places are checked
+// against the record's size when compiled.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "store/bytes.h"
 #include "store/counted_string.h"
 #include "store/document_header.h"
 #include "store/space_identity.h"
@@ -20,18 +23,18 @@ inline constexpr std::size_t kStructureRecordSize = 24;
 inline constexpr std::size_t kWindowRecordSize = 80;
 
 void encode_header(const DocumentHeader& header, uint8_t* out);
-DocumentHeader decode_header(const uint8_t* in);
+DocumentHeader decode_header(RecordBytes<kHeaderSize> in);
 
 // The contents fields carry what the caller put there (offsets in the file).
 void encode_space(const WritingSpace& record, uint8_t* out);
-WritingSpace decode_space(const uint8_t* in);
+WritingSpace decode_space(RecordBytes<kSpaceRecordSize> in);
 
 struct StructureRecord {
   SpaceIdentity parent;
   SpaceIdentity child;
 };
 void encode_structure(const StructureRecord& record, uint8_t* out);
-StructureRecord decode_structure(const uint8_t* in);
+StructureRecord decode_structure(RecordBytes<kStructureRecordSize> in);
 
 // Window classes and view types of a window record.
 inline constexpr int16_t kWindowClassView = 1;
@@ -70,6 +73,6 @@ struct WindowRecord {
   bool operator==(const WindowRecord&) const = default;
 };
 void encode_window(const WindowRecord& record, uint8_t* out);
-WindowRecord decode_window(const uint8_t* in);
+WindowRecord decode_window(RecordBytes<kWindowRecordSize> in);
 
 }  // namespace qm

@@ -45,13 +45,13 @@ void encode_bookmark(const Bookmark& bookmark, uint8_t* out) {
   store_u32_le(out + kMemoryReferenceOffset, bookmark.memory_reference);
 }
 
-Bookmark decode_bookmark(const uint8_t* bytes) {
+Bookmark decode_bookmark(RecordBytes<kBookmarkRecordSize> bytes) {
   Bookmark bookmark;
-  bookmark.tag = load_u16_le(bytes + kTagOffset);
-  std::memcpy(bookmark.name.data(), bytes + kNameOffset, bookmark.name.size());
-  bookmark.in_use = static_cast<int16_t>(load_u16_le(bytes + kInUseOffset));
-  bookmark.entry_count = static_cast<int16_t>(load_u16_le(bytes + kEntryCountOffset));
-  bookmark.memory_reference = load_u32_le(bytes + kMemoryReferenceOffset);
+  bookmark.tag = load_le_at<uint16_t, kTagOffset>(bytes);
+  copy_bytes_at<kNameOffset>(bytes, bookmark.name);
+  bookmark.in_use = static_cast<int16_t>(load_le_at<uint16_t, kInUseOffset>(bytes));
+  bookmark.entry_count = static_cast<int16_t>(load_le_at<uint16_t, kEntryCountOffset>(bytes));
+  bookmark.memory_reference = load_le_at<uint32_t, kMemoryReferenceOffset>(bytes);
   return bookmark;
 }
 

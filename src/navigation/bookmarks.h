@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/bytes.h"
 #include "navigation/history.h"
 #include "platform/services.h"
 #include "store/space_identity.h"
@@ -54,7 +55,7 @@ struct Bookmark {
 // The 36 bytes of a slot in host (little-endian) order, as the reading file keeps them; the
 // kept entries are not part of the record. decode gives a slot with no entries.
 void encode_bookmark(const Bookmark& bookmark, uint8_t* out);
-Bookmark decode_bookmark(const uint8_t* bytes);
+Bookmark decode_bookmark(RecordBytes<kBookmarkRecordSize> bytes);
 
 // An item of the "&Bookmark" menu below "&Mark this page" and its separator.
 struct BookmarkMenuItem {

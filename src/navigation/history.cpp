@@ -49,13 +49,13 @@ void encode_history_entry(const HistoryEntry& entry, uint8_t* out) {
   std::memcpy(out + kReservedOffset, entry.reserved.data(), entry.reserved.size());
 }
 
-HistoryEntry decode_history_entry(const uint8_t* bytes) {
+HistoryEntry decode_history_entry(RecordBytes<kHistoryEntrySize> bytes) {
   HistoryEntry entry;
-  entry.space_id = load_u32_le(bytes + kIdOffset);
-  std::memcpy(entry.space_creator.bytes.data(), bytes + kCreatorOffset, entry.space_creator.bytes.size());
-  entry.visit_time = load_u32_le(bytes + kVisitTimeOffset);
-  std::memcpy(entry.title.data(), bytes + kTitleOffset, entry.title.size());
-  std::memcpy(entry.reserved.data(), bytes + kReservedOffset, entry.reserved.size());
+  entry.space_id = load_le_at<uint32_t, kIdOffset>(bytes);
+  copy_bytes_at<kCreatorOffset>(bytes, entry.space_creator.bytes);
+  entry.visit_time = load_le_at<uint32_t, kVisitTimeOffset>(bytes);
+  copy_bytes_at<kTitleOffset>(bytes, entry.title);
+  copy_bytes_at<kReservedOffset>(bytes, entry.reserved);
   return entry;
 }
 

@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "store/bytes.h"
 #include "platform/services.h"
 #include "store/counted_string.h"
 #include "store/space_identity.h"
@@ -57,7 +58,7 @@ struct HistoryEntry {
 // The 74 bytes of an entry in host (little-endian) order, as bookmarks and reading files keep
 // them; decode reads them back exactly.
 void encode_history_entry(const HistoryEntry& entry, uint8_t* out);
-HistoryEntry decode_history_entry(const uint8_t* bytes);
+HistoryEntry decode_history_entry(RecordBytes<kHistoryEntrySize> bytes);
 
 class History {
  public:

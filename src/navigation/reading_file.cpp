@@ -42,10 +42,10 @@ constexpr char kLogRule[] = "\r*****\r";
 uint32_t run_time_seconds(uint32_t timestamp) { return timestamp - kSecondsFrom1904To1970; }
 
 // The characters before the first zero of a field (all of it when there is none).
-std::string field_text(const uint8_t* field, std::size_t size) {
-  const auto* begin = reinterpret_cast<const char*>(field);
-  const void* zero = std::memchr(begin, 0, size);
-  return std::string(begin, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - begin) : size);
+std::string field_text(std::span<const uint8_t> field) {
+  const auto* begin = reinterpret_cast<const char*>(field.data());
+  const void* zero = std::memchr(begin, 0, field.size());
+  return std::string(begin, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - begin) : field.size());
 }
 
 // Text stored in a zero-terminated field: cut to leave room for the zero.
@@ -56,7 +56,6 @@ void put_field(uint8_t* out, std::size_t field, std::string_view text) {
   std::memcpy(out, cut.data(), cut.size());
 }
 
-int16_t load_s16_le(const uint8_t* p) { return static_cast<int16_t>(load_u16_le(p)); }
 void store_s16_le(uint8_t* p, int16_t v) { store_u16_le(p, static_cast<uint16_t>(v)); }
 
 void append_entry(std::vector<uint8_t>& out, const HistoryEntry& entry) {
@@ -102,9 +101,10 @@ class ReadingLoader {
 
  private:
   bool read_header() {
-    const std::span<const uint8_t> header = in_.view(kReadingHeaderSize);
-    const uint32_t version = header.empty() ? 0 : load_u32_le(header.data() + kVersionOffset);
-    history_count_ = header.empty() ? 0 : load_s16_le(header.data() + kHistoryCountOffset);
+    // A file too short for its header reads as zeros: version 0, refused below.
+    const RecordBytes<kReadingHeaderSize> header = in_.record<kReadingHeaderSize>();
+    const uint32_t version = load_le_at<uint32_t, kVersionOffset>(header);
+    history_count_ = load_le_at<int16_t, kHistoryCountOffset>(header);
     if (static_cast<int16_t>(version & 0xFFFF) < 2 || history_count_ <= 0) {
       services_.alert(kTitle, "This reading is obsolete or corrupted.");
       return false;
@@ -112,18 +112,18 @@ class ReadingLoader {
     if (static_cast<int16_t>(version >> 16) < 0) {
       services_.alert(kTitle, "This reading file was created with an old version of Quillmarch, but should still be usable.");
     }
-    const std::string stored_path = field_text(header.data() + kPathOffset, kReadingPathField);
-    const std::string stored_title = field_text(header.data() + kTitleOffset, kReadingTitleField);
+    const std::string stored_path = field_text(bytes_at<kPathOffset, kReadingPathField>(header));
+    const std::string stored_title = field_text(bytes_at<kTitleOffset, kReadingTitleField>(header));
     // The current title as a reading of it would store it, so that a long title still matches.
     if (stored_title != field_cut(document_.title, kReadingTitleField)) {
       services_.alert(kTitle, "This is a reading of " + stored_title + " (file " + stored_path + "); you are now reading " +
                                   document_.title + " (file " + document_.path + ").");
     }
-    const uint32_t stored_time = load_u32_le(header.data() + kTimeOffset);
+    const uint32_t stored_time = load_le_at<uint32_t, kTimeOffset>(header);
     if (document_.file_time && run_time_seconds(*document_.file_time) > stored_time) {
       services_.alert(kTitle, stored_title + " (file " + stored_path + ") has been changed since this reading was saved.");
     }
-    note_count_ = load_s16_le(header.data() + kNoteCountOffset);
+    note_count_ = load_le_at<int16_t, kNoteCountOffset>(header);
     return true;
   }
 
@@ -135,19 +135,18 @@ class ReadingLoader {
       services_.alert(kTitle, "Out of memory");
       return false;
     }
-    for (int i = 0; i < readable; ++i) history_.put(i, decode_history_entry(in_.view(kHistoryEntrySize).data()));
+    for (int i = 0; i < readable; ++i) history_.put(i, decode_history_entry(in_.record<kHistoryEntrySize>()));
     history_.set_count(readable);
     return true;
   }
 
   void read_bookmarks() {
     for (int n = 0; n < kBookmarkSlots; ++n) {
-      const std::span<const uint8_t> record = in_.view(kBookmarkRecordSize);
-      if (record.empty() || load_u16_le(record.data()) != kBookmarkTag) {
+      Bookmark bookmark = decode_bookmark(in_.record<kBookmarkRecordSize>());
+      if (in_.failed() || bookmark.tag != kBookmarkTag) {
         services_.alert(kTitle, "The bookmarks could not be read");
         return;
       }
-      Bookmark bookmark = decode_bookmark(record.data());
       if (bookmark.in_use == 0) {
         bookmarks_.put(n, Bookmark{});
         continue;
@@ -172,7 +171,7 @@ class ReadingLoader {
           return;
         }
       }
-      for (int i = 0; i < count; ++i) bookmark.entries.push_back(decode_history_entry(in_.view(kHistoryEntrySize).data()));
+      for (int i = 0; i < count; ++i) bookmark.entries.push_back(decode_history_entry(in_.record<kHistoryEntrySize>()));
       bookmarks_.put(n, std::move(bookmark));
     }
   }
@@ -182,12 +181,11 @@ class ReadingLoader {
     notes_.reserve(std::min<std::size_t>(static_cast<std::size_t>(std::max<int16_t>(note_count_, 0)),
                                          in_.remaining() / kMarginNoteRecordSize));
     for (int k = 0; k < note_count_; ++k) {
-      const std::span<const uint8_t> record = in_.view(kMarginNoteRecordSize);
-      if (record.empty() || load_u16_le(record.data()) != kMarginNoteTag) {
+      MarginNote note = decode_margin_note(in_.record<kMarginNoteRecordSize>());
+      if (in_.failed() || note.tag != kMarginNoteTag) {
         services_.alert(kTitle, "Unable to read some margin notes");
         return;
       }
-      MarginNote note = decode_margin_note(record.data());
       if (note.in_use != 0) {
         // The text, its zero and one more zero; a text that runs past the end is damage.
         const uint64_t size = uint64_t{note.text_size} + 1;
@@ -196,7 +194,7 @@ class ReadingLoader {
           return;
         }
         const std::span<const uint8_t> text = in_.view(static_cast<std::size_t>(size));
-        note.text = field_text(text.data(), note.text_size > 0 ? note.text_size - 1 : 0);
+        note.text = field_text(text.first(note.text_size > 0 ? note.text_size - 1 : 0));
         note.memory_reference = 0;
       }
       notes_.push_back(std::move(note));

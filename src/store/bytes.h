@@ -3,6 +3,7 @@
 // offset into borrowed bytes; every read checks that the bytes are there and fails softly.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -51,9 +52,59 @@ inline bool checked_add(uint64_t a, uint64_t b, uint64_t limit, uint64_t& out) {
   out = a + b;
   return true;
 }
+// The same for products: false when a * b passes limit.
+inline bool checked_multiply(uint64_t a, uint64_t b, uint64_t limit, uint64_t& out) {
+  if (a != 0 && b > limit / a) return false;
+  out = a * b;
+  return true;
+}
 
-// Reads big-endian values from borrowed bytes. A read past the end sets failed() and gives
-// zeros; the offset then stays where it was.
+// Fields of a fixed-size record: the field's place is checked against the record's size when
+// compiled, so a decoder given a record of N bytes cannot read past them.
+template <std::size_t N>
+using RecordBytes = std::span<const uint8_t, N>;
+
+enum class ByteOrder { Big, Little };
+
+template <typename T, std::size_t At, ByteOrder Order, std::size_t N>
+T load_at(RecordBytes<N> record) {
+  static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4, "fields are of 1, 2 or 4 bytes");
+  static_assert(At + sizeof(T) <= N, "the field lies outside its record");
+  const uint8_t* p = record.data() + At;
+  constexpr bool big = Order == ByteOrder::Big;
+  if constexpr (sizeof(T) == 1) {
+    return static_cast<T>(p[0]);
+  } else if constexpr (sizeof(T) == 2) {
+    return static_cast<T>(big ? load_u16_be(p) : load_u16_le(p));
+  } else {
+    return static_cast<T>(big ? load_u32_be(p) : load_u32_le(p));
+  }
+}
+template <typename T, std::size_t At, std::size_t N>
+T load_be_at(RecordBytes<N> record) {
+  return load_at<T, At, ByteOrder::Big>(record);
+}
+template <typename T, std::size_t At, std::size_t N>
+T load_le_at(RecordBytes<N> record) {
+  return load_at<T, At, ByteOrder::Little>(record);
+}
+
+// Bytes [At, At + Count) of a record, checked when compiled.
+template <std::size_t At, std::size_t Count, std::size_t N>
+RecordBytes<Count> bytes_at(RecordBytes<N> record) {
+  static_assert(At + Count <= N, "the field lies outside its record");
+  return record.template subspan<At, Count>();
+}
+
+// Copies the record's bytes [At, At + M) into a field of M bytes, checked when compiled.
+template <std::size_t At, std::size_t M, std::size_t N>
+void copy_bytes_at(RecordBytes<N> record, std::array<uint8_t, M>& out) {
+  const RecordBytes<M> field = bytes_at<At, M>(record);
+  std::memcpy(out.data(), field.data(), M);
+}
+
+// Reads values from borrowed bytes, big-endian unless the name says _le. A read past the end
+// sets failed() and gives zeros; the offset then stays where it was.
 class ByteReader {
  public:
   explicit ByteReader(std::span<const uint8_t> bytes, std::size_t offset = 0)
@@ -88,6 +139,23 @@ class ByteReader {
   int16_t s16() { return take<int16_t, 2>(load_s16_be); }
   uint32_t u32() { return take<uint32_t, 4>(load_u32_be); }
   int32_t s32() { return take<int32_t, 4>(load_s32_be); }
+  uint16_t u16_le() { return take<uint16_t, 2>(load_u16_le); }
+  uint32_t u32_le() { return take<uint32_t, 4>(load_u32_le); }
+  int32_t s32_le() { return take<int32_t, 4>(load_s32_le); }
+
+  // The next N bytes as a fixed-size record, for a decoder whose fields are checked when
+  // compiled; when they are not all there, N zero bytes (and failed).
+  template <std::size_t N>
+  RecordBytes<N> record() {
+    static constexpr std::array<uint8_t, N> kZeros{};
+    if (!has(N)) {
+      failed_ = true;
+      return RecordBytes<N>(kZeros);
+    }
+    const RecordBytes<N> out(bytes_.data() + offset_, N);
+    offset_ += N;
+    return out;
+  }
 
   // Copies count bytes out; false (nothing copied) when they are not all there.
   bool bytes(uint8_t* out, std::size_t count) {

@@ -33,19 +33,20 @@ uint16_t style_run_count(std::span<const uint8_t> table) {
 StyleRun read_style_run(std::span<const uint8_t> table, int i, const StyleRun& default_run) {
   if (i < 0 || i >= style_run_count(table)) return default_run;
   const std::size_t at = style_run_at(i);
-  if (at + kStyleRunSize > table.size()) return default_run;
-  const uint8_t* p = table.data() + at;
+  ByteReader in(table, at);
+  const RecordBytes<kStyleRunSize> p = in.record<kStyleRunSize>();
+  if (in.failed()) return default_run;
   StyleRun run;
-  run.first_character = load_u32_be(p);
-  run.line_height = load_s16_be(p + 4);
-  run.ascent = load_s16_be(p + 6);
-  run.font_number = load_s16_be(p + kRunFontNumber);
-  run.face = p[10];
-  run.filler = p[11];
-  run.size = load_s16_be(p + 12);
-  run.red = load_u16_be(p + 14);
-  run.green = load_u16_be(p + 16);
-  run.blue = load_u16_be(p + 18);
+  run.first_character = load_be_at<uint32_t, 0>(p);
+  run.line_height = load_be_at<int16_t, 4>(p);
+  run.ascent = load_be_at<int16_t, 6>(p);
+  run.font_number = load_be_at<int16_t, kRunFontNumber>(p);
+  run.face = load_be_at<uint8_t, 10>(p);
+  run.filler = load_be_at<uint8_t, 11>(p);
+  run.size = load_be_at<int16_t, 12>(p);
+  run.red = load_be_at<uint16_t, 14>(p);
+  run.green = load_be_at<uint16_t, 16>(p);
+  run.blue = load_be_at<uint16_t, 18>(p);
   return run;
 }
 
@@ -75,16 +76,16 @@ std::vector<uint8_t> single_run_table(const StyleRun& run) {
 
 std::vector<PictureEntry> decode_picture_table(std::span<const uint8_t> table) {
   std::vector<PictureEntry> entries(table.size() / kPictureEntrySize);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const uint8_t* p = table.data() + i * kPictureEntrySize;
-    PictureEntry& e = entries[i];
-    e.data_size = load_u32_be(p);
-    e.data_offset = load_u32_be(p + 4);
-    e.anchor = load_s16_be(p + 8);
-    e.display.top = load_s16_be(p + 10);
-    e.display.left = load_s16_be(p + 12);
-    e.display.bottom = load_s16_be(p + 14);
-    e.display.right = load_s16_be(p + 16);
+  ByteReader in(table);
+  for (PictureEntry& e : entries) {
+    const RecordBytes<kPictureEntrySize> p = in.record<kPictureEntrySize>();
+    e.data_size = load_be_at<uint32_t, 0>(p);
+    e.data_offset = load_be_at<uint32_t, 4>(p);
+    e.anchor = load_be_at<int16_t, 8>(p);
+    e.display.top = load_be_at<int16_t, 10>(p);
+    e.display.left = load_be_at<int16_t, 12>(p);
+    e.display.bottom = load_be_at<int16_t, 14>(p);
+    e.display.right = load_be_at<int16_t, 16>(p);
   }
   return entries;
 }

@@ -51,19 +51,19 @@ void encode_margin_note(const MarginNote& note, uint8_t* out) {
   std::memcpy(out + kTrailingOffset, note.trailing.data(), note.trailing.size());
 }
 
-MarginNote decode_margin_note(const uint8_t* bytes) {
+MarginNote decode_margin_note(RecordBytes<kMarginNoteRecordSize> bytes) {
   MarginNote note;
-  note.tag = load_u16_le(bytes + kTagOffset);
-  note.reserved = load_u16_le(bytes + kReservedOffset);
-  note.in_use = static_cast<int16_t>(load_u16_le(bytes + kInUseOffset));
-  note.space.id = load_u32_le(bytes + kIdOffset);
-  std::memcpy(note.space.creator.bytes.data(), bytes + kCreatorOffset, note.space.creator.bytes.size());
-  std::memcpy(note.unused.data(), bytes + kUnusedOffset, note.unused.size());
-  note.made = load_u32_le(bytes + kMadeOffset);
-  note.saved = load_u32_le(bytes + kSavedOffset);
-  note.text_size = load_u32_le(bytes + kTextSizeOffset);
-  note.memory_reference = load_u32_le(bytes + kMemoryReferenceOffset);
-  std::memcpy(note.trailing.data(), bytes + kTrailingOffset, note.trailing.size());
+  note.tag = load_le_at<uint16_t, kTagOffset>(bytes);
+  note.reserved = load_le_at<uint16_t, kReservedOffset>(bytes);
+  note.in_use = static_cast<int16_t>(load_le_at<uint16_t, kInUseOffset>(bytes));
+  note.space.id = load_le_at<uint32_t, kIdOffset>(bytes);
+  copy_bytes_at<kCreatorOffset>(bytes, note.space.creator.bytes);
+  copy_bytes_at<kUnusedOffset>(bytes, note.unused);
+  note.made = load_le_at<uint32_t, kMadeOffset>(bytes);
+  note.saved = load_le_at<uint32_t, kSavedOffset>(bytes);
+  note.text_size = load_le_at<uint32_t, kTextSizeOffset>(bytes);
+  note.memory_reference = load_le_at<uint32_t, kMemoryReferenceOffset>(bytes);
+  copy_bytes_at<kTrailingOffset>(bytes, note.trailing);
   return note;
 }
 

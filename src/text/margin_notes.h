@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/bytes.h"
 #include "platform/services.h"
 #include "store/large_page_allocator.h"
 #include "store/space_identity.h"
@@ -57,7 +58,7 @@ struct MarginNote {
 // The text is not part of the record.
 void encode_margin_note(const MarginNote& note, uint8_t* out);
 // The entry from 170 bytes; its text is empty (the caller reads it from what follows).
-MarginNote decode_margin_note(const uint8_t* bytes);
+MarginNote decode_margin_note(RecordBytes<kMarginNoteRecordSize> bytes);
 
 enum class NoteSaveResult {
   Saved,    // the space has the note, made and saved times set

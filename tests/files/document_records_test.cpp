@@ -67,7 +67,7 @@ TEST(HeaderRecord, EncodesEveryFieldInPlaceAndDecodesItBack) {
     std::vector<uint8_t> actual(kHeaderSize, 0xEE);
     encode_header(header, actual.data());
     EXPECT_EQ(byte_difference(actual, expected.bytes), "");
-    EXPECT_EQ(decode_header(expected.bytes.data()), header);
+    EXPECT_EQ(decode_header(ByteReader(expected.bytes).record<kHeaderSize>()), header);
   }
 }
 
@@ -133,7 +133,7 @@ TEST(SpaceRecord, EncodesEveryFieldInPlaceAndDecodesItBack) {
     std::vector<uint8_t> actual(kSpaceRecordSize, 0xEE);
     encode_space(record, actual.data());
     EXPECT_EQ(byte_difference(actual, expected.bytes), "");
-    EXPECT_EQ(decode_space(expected.bytes.data()), record);
+    EXPECT_EQ(decode_space(ByteReader(expected.bytes).record<kSpaceRecordSize>()), record);
   }
 }
 
@@ -154,7 +154,7 @@ TEST(StructureRecord, ParentThenChild) {
   std::vector<uint8_t> actual(kStructureRecordSize, 0xEE);
   encode_structure(record, actual.data());
   EXPECT_EQ(byte_difference(actual, expected.bytes), "");
-  const StructureRecord back = decode_structure(expected.bytes.data());
+  const StructureRecord back = decode_structure(ByteReader(expected.bytes).record<kStructureRecordSize>());
   EXPECT_EQ(back.parent, record.parent);
   EXPECT_EQ(back.child, record.child);
 }
@@ -194,7 +194,7 @@ TEST(WindowRecord, EncodesEveryFieldInPlaceAndDecodesItBack) {
     std::vector<uint8_t> actual(kWindowRecordSize, 0xEE);
     encode_window(record, actual.data());
     EXPECT_EQ(byte_difference(actual, expected.bytes), "");
-    EXPECT_EQ(decode_window(expected.bytes.data()), record);
+    EXPECT_EQ(decode_window(ByteReader(expected.bytes).record<kWindowRecordSize>()), record);
   }
   std::vector<uint8_t> bytes(kWindowRecordSize);
   encode_window(distinct_window(), bytes.data());
@@ -220,7 +220,8 @@ TEST(WindowRecord, AnyNonZeroActiveFlagMeansActive) {
     w.active = {row.first, row.second};
     FileBytes bytes;
     testing::put_window(bytes, w);
-    EXPECT_EQ(decode_window(bytes.bytes.data()).is_active(), row.active) << int(row.first) << ' ' << int(row.second);
+    EXPECT_EQ(decode_window(ByteReader(bytes.bytes).record<kWindowRecordSize>()).is_active(), row.active)
+        << int(row.first) << ' ' << int(row.second);
   }
 }
 

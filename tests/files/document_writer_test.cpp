@@ -101,7 +101,7 @@ std::ostream& operator<<(std::ostream& out, const Places& p) {
 
 Places places_of(const std::vector<uint8_t>& file) {
   if (file.size() < kHeaderSize) return {};
-  const DocumentHeader h = decode_header(file.data());
+  const DocumentHeader h = decode_header(ByteReader(file).record<kHeaderSize>());
   return {h.text_offset,     h.text_size,      h.spaces_offset, h.spaces_size,      h.structure_offset,
           h.structure_size,  h.keywords_offset, h.keywords_size, h.largest_keyword, h.links_offset,
           h.links_size,      h.windows_offset,  h.windows_size,  file.size()};
@@ -276,7 +276,7 @@ TEST_F(DocumentWriterTest, TheLinkEntryOfGo) {
   const int16_t b = add("B");
   ASSERT_TRUE(make_link(document, a, b, "Go", "", -1, 0, 0, std::nullopt));
   const std::vector<uint8_t> file = bytes();
-  const DocumentHeader h = decode_header(file.data());
+  const DocumentHeader h = decode_header(ByteReader(file).record<kHeaderSize>());
   ASSERT_EQ(h.links_size, 66u);
   const auto at = file.begin() + h.links_offset;
   EXPECT_EQ(std::vector<uint8_t>(at, at + 4), (std::vector<uint8_t>{2, 'G', 'o', 0}));
@@ -291,7 +291,7 @@ TEST_F(DocumentWriterTest, APictureLinksHotRectangleIsStoredTopLeftBottomRight) 
   const int16_t b = add("B");
   ASSERT_TRUE(make_link(document, a, b, "Go", "", -1, 0, 0, Rect16{/*left*/ 1, /*top*/ 2, /*right*/ 3, /*bottom*/ 4}));
   const std::vector<uint8_t> file = bytes();
-  const auto at = file.begin() + decode_header(file.data()).links_offset;
+  const auto at = file.begin() + decode_header(ByteReader(file).record<kHeaderSize>()).links_offset;
   EXPECT_EQ(std::vector<uint8_t>(at + 52, at + 60), (std::vector<uint8_t>{0, 2, 0, 1, 0, 4, 0, 3}));
 }
 
@@ -437,7 +437,7 @@ TEST_F(DocumentWriterTest, ADamagedLinkStopsTheSaveUntilDamagedLinksAreLeftOut) 
     DocumentFile file = testing::expected_file(document);
     file.links = {{"Go", first, ""}, {"Back", last, "yes"}};
     EXPECT_EQ(byte_difference(*written, file.build()), "");
-    EXPECT_EQ(decode_header(written->data()).link_count, 2);
+    EXPECT_EQ(decode_header(ByteReader(*written).record<kHeaderSize>()).link_count, 2);
   }
 }
 
@@ -495,7 +495,7 @@ TEST_F(DocumentWriterTest, ASaveWritesTheFileAndItsOptionsAndClearsTheChangedFla
   const std::vector<uint8_t> saved = read_file(target);
   EXPECT_EQ(byte_difference(saved, testing::expected_file(document, {window}).build()), "");
   ASSERT_GE(saved.size(), kHeaderSize);
-  EXPECT_EQ(document.header, decode_header(saved.data())) << "the header describes the file written";
+  EXPECT_EQ(document.header, decode_header(ByteReader(saved).record<kHeaderSize>())) << "the header describes the file written";
   EXPECT_EQ(directory_entries(dir), (std::vector<std::string>{"Story.qmw", "Story.sni"}))
       << "the options file beside it, and no working file left";
   const std::vector<uint8_t> options = read_file(dir / "Story.sni");

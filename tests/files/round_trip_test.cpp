@@ -256,7 +256,7 @@ TEST(RoundTrip, TextsKeptInPlaceLoadAsCopiedTextsDo) {
   furnish(original, true);
   auto saved = document_file_bytes(original, windows_for(original), false);
   ASSERT_TRUE(saved.has_value());
-  const DocumentHeader header = decode_header(saved->data());
+  const DocumentHeader header = decode_header(ByteReader(*saved).record<kHeaderSize>());
   auto record_field = [&](std::vector<uint8_t>& bytes, int space, int field) -> uint8_t* {
     return bytes.data() + header.spaces_offset + static_cast<std::size_t>(space) * kSpaceRecordSize + field;
   };
