@@ -28,8 +28,8 @@ const BarTemplate& reader_bar_template() {
       20,
       {
           {"HButt", "441;;", c::kControlStrip, 0, 0, 5, 20},
-          {"HButt", "443;Back;Backup:Backdn", c::kPreviousPage, 8, 3, 34, 14},
-          {"HButt", "445;Links;LinksUp:LinksDn;", c::kBrowseLinks, 44, 3, 34, 14},
+          {"HButt", "443;Back;Backup:Backdn", c::kPreviousPage, 8, 1, 34, 18},
+          {"HButt", "445;Links;LinksUp:LinksDn;", c::kBrowseLinks, 44, 1, 34, 18},
           {"HButt", "444;History", c::kHistory, 80, 3, 36, 14},
           {"HButt", "444;;clip1:clip", strip::kBookmarkPage, 120, 3, 16, 14},
           {"HButt", "444;;note1:note2:note3:note2", c::kMarginNote, 138, 3, 16, 14},
