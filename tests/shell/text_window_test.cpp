@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -399,6 +401,34 @@ TEST(TextWindow, RecordedTextWindowsReopenWhenTheDocumentIsOpened) {
   ASSERT_NE(t.active(), nullptr);
   EXPECT_EQ(t.document.spaces.title_of(t.active()->shown_space()), "Beta");
   save_grab(t.frame, "text_window_reopened");
+}
+
+}  // namespace
+}  // namespace qm::testing
+
+namespace qm::testing {
+namespace {
+
+TEST(TextWindow, StartingOnADocumentWithoutRecordedWindowsShowsItsCoverMaximised) {
+  QString path;
+  {
+    TextWindowTest t;
+    const int16_t cover = t.space("A guided tour");
+    t.space("Second");
+    t.give_text(cover, "Welcome to the tour. Click a word to go on; the garden waits.");
+    path = t.path("cover.qmw");
+    t.dialog_answers.push_back(path);
+    for (QMdiSubWindow* window : t.frame.workspace()->subWindowList()) delete window;
+    ASSERT_TRUE(save_as_command(t.frame));
+    QFile::copy(path, QDir::temp().filePath("qm_text_window_cover.qmw"));
+  }
+  TextWindowTest t;
+  ASSERT_TRUE(load_document_file(t.frame, QDir::temp().filePath("qm_text_window_cover.qmw").toStdString(), true));
+  ASSERT_NE(t.active(), nullptr);
+  EXPECT_EQ(t.active()->window()->windowTitle(), "A guided tour");
+  EXPECT_TRUE(t.active()->window()->isMaximized());
+  save_grab(t.frame, "text_window_startup");
+  QFile::remove(QDir::temp().filePath("qm_text_window_cover.qmw"));
 }
 
 }  // namespace
