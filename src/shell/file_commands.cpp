@@ -120,6 +120,23 @@ void close_document(QuillmarchMDIFrame& frame) {
   frame.document_closed();
 }
 
+namespace {
+
+bool open_startup_text_window(QuillmarchMDIFrame& frame) {
+  Document& document = frame.document();
+  if (document.spaces.count() <= 1 || !frame.carry_out_move) return false;
+  LinkFollowing following(document, frame.reading());
+  const Move move = following.cover(frame.text_window_spaces(), -1);
+  if (move.kind == MoveKind::Nothing) return false;
+  frame.carry_out_move(frame, move);
+  QMdiSubWindow* window = frame.active_text_window();
+  if (window == nullptr) return false;
+  window->showMaximized();
+  return true;
+}
+
+}  // namespace
+
 void make_new_document(QuillmarchMDIFrame& frame) {
   close_document(frame);
   new_document(frame.document());
@@ -153,9 +170,9 @@ bool load_document_file(QuillmarchMDIFrame& frame, const std::string& document_p
     frame.workspace()->setActiveSubWindow(opened[result.active]);
     opened[result.active]->setFocus();
   }
-  // Text windows come with their own module; until then a document of several spaces opens
-  // on a map view of its root too.
-  if (opened_count == 0 && at_startup) open_root_map_view(frame);
+  // A document of several spaces that restores no windows opens a text window on its cover,
+  // maximised; a document of the root alone, a map view.
+  if (opened_count == 0 && at_startup && !open_startup_text_window(frame)) open_root_map_view(frame);
   show_palette(frame);
   return true;
 }

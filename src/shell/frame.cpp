@@ -22,6 +22,7 @@
 #include "shell/tool_palette.h"
 #include "shell/window_walks.h"
 #include "views/selection_follow.h"
+#include "views/ui/map_view.h"
 #include "widgets/display_text.h"
 
 namespace qm {
@@ -130,7 +131,14 @@ void QuillmarchMDIFrame::browse_links_command() {
   if (source <= 0 || !browse_links) return;
   QPointer<QMdiSubWindow> target(command_target_window());
   const int16_t chosen = browse_links(*this, source);
-  if (chosen < 0 || !target || commands::command_target(state) != commands::CommandTarget::kCurrentView) return;
+  if (chosen < 0 || !target) return;
+  if (commands::command_target(state) == commands::CommandTarget::kTextWindow) {
+    // The active text window follows the chosen link.
+    LinkFollowing following(document_, reading_);
+    const FollowResult result = following.follow_chosen(text_window_spaces(), active_text_window_position(), chosen);
+    if (result.outcome == FollowOutcome::Followed && carry_out_move) carry_out_move(*this, result.move);
+    return;
+  }
   const int16_t destination = follow_link_destination(document_, reading_, chosen);
   if (destination >= 0 && locate_in_view) locate_in_view(target, destination);
 }
@@ -142,7 +150,9 @@ void QuillmarchMDIFrame::note_tool_command() {
   commands::NoteRequest request;
   request.current = commands::current_writing_space(state);
   if (!commands::has_current_space_below_top(state)) return;
-  commands::make_note(document_, request);
+  const commands::NoteResult note = commands::make_note(document_, request);
+  // The note opens in a text window.
+  if (note.note >= 0 && view_host_ != nullptr) view_host_->open_text_window(note.note);
 }
 
 void QuillmarchMDIFrame::navigate_tool_command() {

@@ -18,6 +18,22 @@ void FrameViewHost::open_view(int command, int16_t space) {
   open_map_view(*this, space);
 }
 
+void FrameViewHost::open_text_window(int16_t space) {
+  if (!frame_.document_loaded()) return;
+  LinkFollowing following(frame_.document(), frame_.reading());
+  carry_out(following.go_to(frame_.text_window_spaces(), -1, space));
+}
+
+void FrameViewHost::carry_out(const Move& move) {
+  if (frame_.carry_out_move) frame_.carry_out_move(frame_, move);
+}
+
+void FrameViewHost::complete_tunnel_at(QWidget* owner, int16_t destination) {
+  const std::optional<StoredLink> tunnel = frame_.document().tunnel;
+  if (!tunnel) return;
+  make_carried_link(*this, owner, frame_.document().spaces.index_of(tunnel->source), tunnel->anchor, destination);
+}
+
 bool FrameViewHost::create_tool_current() { return tool_mode_of(frame_) == 1; }
 
 void FrameViewHost::release_link_tool() {

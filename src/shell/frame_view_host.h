@@ -1,15 +1,17 @@
-// The frame as the host of the structure views: what a map (and later the other views) asks
-// of the desktop, answered from the frame's state, its palette hooks and its window walks.
-// Start-up makes one and hands it to the frame (QuillmarchMDIFrame::set_view_host).
+// The frame as the host of the structure views and the text windows: what a map (and later
+// the other views) or a text window asks of the desktop, answered from the frame's state, its
+// palette hooks and its window walks. Start-up makes one and hands it to the frame
+// (QuillmarchMDIFrame::set_view_host).
 #pragma once
 
 #include "navigation/reading.h"
 #include "shell/frame.h"
+#include "text/ui/text_window.h"
 #include "views/ui/map_view.h"
 
 namespace qm {
 
-class FrameViewHost : public ViewHost {
+class FrameViewHost : public ViewHost, public TextWindowHost {
  public:
   // The host keeps a reference to the frame, which outlives it.
   explicit FrameViewHost(QuillmarchMDIFrame& frame) : frame_(frame) {}
@@ -20,8 +22,9 @@ class FrameViewHost : public ViewHost {
   int16_t current_space() override;
   // The palette's create tool is checked.
   bool create_tool_current() override;
-  // Text windows come with their own module: nothing opens yet.
-  void open_text_window(int16_t) override {}
+  // Goes to the space as link following does: the window showing it comes forward, else a
+  // new one opens.
+  void open_text_window(int16_t space) override;
   // Map views (303) when the document allows views; the other kinds come later.
   void open_view(int command, int16_t space) override;
   void show_status(const QString& text) override { frame_.set_status_text(text); }
@@ -34,6 +37,16 @@ class FrameViewHost : public ViewHost {
   void space_retitled(int16_t space) override;
   // Deleting a space comes with the structure-editing commands: nothing yet.
   void delete_current_space() override {}
+
+  // TextWindowHost
+  void command(int number) override { frame_.command(number); }
+  std::vector<QMdiSubWindow*> text_windows() override { return frame_.text_windows(); }
+  bool enter_text_window(QMdiSubWindow* window) override { return frame_.add_text_window(window); }
+  void text_window_closing(QMdiSubWindow* window) override { frame_.window_closing(window); }
+  QMdiSubWindow* active_text_window() override { return frame_.active_text_window(); }
+  // Through the frame's hook, so that a test may watch the moves.
+  void carry_out(const Move& move) override;
+  void complete_tunnel_at(QWidget* owner, int16_t destination) override;
 
  private:
   QuillmarchMDIFrame& frame_;

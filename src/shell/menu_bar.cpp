@@ -151,7 +151,8 @@ void MenuBar::list_workspace_windows(QMenu* menu) {
   window_items_.push_back(menu->addSeparator());
   int position = 0;
   for (QMdiSubWindow* window : windows) {
-    QString text = QStringLiteral("&%1 %2").arg(position + 1).arg(window->windowTitle());
+    // A "&" of a title is a letter of the title, not the item's mnemonic mark.
+    QString text = QStringLiteral("&%1 %2").arg(position + 1).arg(QString(window->windowTitle()).replace('&', QStringLiteral("&&")));
     QAction* action = menu->addAction(text);
     action->setData(commands::kFirstWorkspaceWindow + position);
     // Only the active window carries the check mark, as in the workspace's own list.

@@ -21,6 +21,7 @@
 #include "shell/qt_services.h"
 #include "shell/tool_palette.h"
 #include "shell/window_walks.h"
+#include "text/ui/text_window.h"
 #include "views/ui/map_view.h"
 
 namespace qm {
@@ -52,6 +53,19 @@ void join_views(QuillmarchMDIFrame& frame, FrameViewHost& host) {
   };
 }
 
+void join_text_windows(QuillmarchMDIFrame& frame, FrameViewHost& host) {
+  frame.carry_out_move = [&host](QuillmarchMDIFrame&, const Move& move) { carry_out_text_move(host, move); };
+  // Records of text windows reopen here; the views' records go to the opener joined before.
+  frame.reopen_window = [&host, views = frame.reopen_window](QuillmarchMDIFrame& f,
+                                                             const WindowToOpen& window) -> QMdiSubWindow* {
+    if (window.record.is_text_window()) {
+      BookFrameClass* text = reopen_text_window(host, window);
+      return text != nullptr ? text->window() : nullptr;
+    }
+    return views ? views(f, window) : nullptr;
+  };
+}
+
 QSize initial_frame_size(int screen_width) { return {std::min(screen_width, 700), 480}; }
 
 int run_quillmarch(QApplication& application) {
@@ -74,6 +88,7 @@ int run_quillmarch(QApplication& application) {
   services.set_alert_owner(frame.workspace());
   host.emplace(frame);
   join_views(frame, *host);
+  join_text_windows(frame, *host);
   install_menu_bar(frame);
   install_tool_palette(frame);
 

@@ -16,6 +16,10 @@ class QuillmarchMDIFrame;
 // outlive the frame's use of it.
 void join_views(QuillmarchMDIFrame& frame, FrameViewHost& host);
 
+// Joins the frame to the text windows: link following's moves are carried out in them, and
+// recorded text windows reopen after loading. The host must outlive the frame's use of it.
+void join_text_windows(QuillmarchMDIFrame& frame, FrameViewHost& host);
+
 // The frame's first size on a screen of the given width: 700 pixels wide (the full width of a
 // narrower screen) and 480 high.
 QSize initial_frame_size(int screen_width);

@@ -1,0 +1,101 @@
+// Placement follows the workspace's client area; everything else reads the store.
+#include "text/text_window_rules.h"
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+constexpr int kCascadeStep = 20;
+constexpr int kSmallestDefault = 100;
+constexpr std::size_t kLongestCaption = 62;
+
+struct StatusText {
+  int number;
+  std::string_view text;
+};
+constexpr StatusText kStatusTexts[] = {
+    {102, "Return to the previous writing space"},
+    {106, "Examine links from this writing space"},
+    {109, "Examine the history of this reading"},
+    {140, "Examine or create a margin note"},
+    {strip::kBookmarkPage, "Place (or remove) a bookmark"},
+    {303, "Open a map view"},
+    {302, "Open a treemap view"},
+    {501, "Open a chart view"},
+    {220, "Open an outline view"},
+    {strip::kCompassUp, "Select writing space that contains this space"},
+    {strip::kCompassLeft, "Select previous writing space"},
+    {strip::kCompassRight, "Select next writing space"},
+    {strip::kCompassDown, "Select first writing space inside this space"},
+    {strip::kTypingField, "Type a response to this writing space"},
+};
+
+}  // namespace
+
+std::string_view strip_status_text(int number) {
+  for (const StatusText& entry : kStatusTexts) {
+    if (entry.number == number) return entry.text;
+  }
+  return {};
+}
+
+PaneRect text_window_rect(const std::optional<PaneRect>& given, const Rect16& stored, bool remember_windows,
+                          const std::optional<PaneRect>& active_window, int workspace_width, int workspace_height) {
+  if (given) return *given;
+  if (remember_windows) {
+    const std::optional<FittedRect> fitted = fit_window_rect(stored, workspace_width, workspace_height);
+    if (fitted && fitted->usable) return {fitted->rect.left, fitted->rect.top, fitted->rect.right, fitted->rect.bottom};
+  }
+  int left = active_window ? active_window->left + kCascadeStep : 0;
+  int top = active_window ? active_window->top + kCascadeStep : 0;
+  if (left < 0 || left >= workspace_width) left = 0;
+  if (top < 0 || top >= workspace_height) top = 0;
+  const int width = std::max(kSmallestDefault, std::min(kDefaultTextWindowWidth, workspace_width - left));
+  const int height = std::max(kSmallestDefault, std::min(kDefaultTextWindowHeight, workspace_height - top));
+  return {left, top, left + width, top + height};
+}
+
+std::string text_window_caption(std::string_view title) {
+  if (title.empty() || title.size() > kLongestCaption) return "-";
+  return std::string(title);
+}
+
+StripControls strip_controls(const DocumentOptions& options) {
+  return {options.views, options.typing, options.compass};
+}
+
+CompassMoves compass_moves(const SpaceStore& spaces, int16_t index) {
+  CompassMoves moves;
+  if (!spaces.valid(index) || spaces.is_root(index)) return moves;
+  const TreeNode& node = spaces.node_at(index);
+  moves.up = spaces.valid(node.parent) && node.parent != index && !spaces.is_root(node.parent);
+  moves.left = spaces.valid(spaces.previous_sibling(index));
+  moves.right = spaces.valid(node.next_sibling);
+  moves.down = spaces.valid(node.first_child);
+  return moves;
+}
+
+TransitionEffect page_change_effect(const KeywordTable& keywords, const SpaceIdentity& space,
+                                    TransitionEffect document_effect) {
+  const std::optional<int> own = keywords.effect_of(space);
+  if (own && *own >= 0 && *own < kTransitionEffectCount) return static_cast<TransitionEffect>(*own);
+  return document_effect;
+}
+
+int wheel_lines(int angle_delta, int& remainder) {
+  constexpr int kNotch = 120;
+  remainder += angle_delta;
+  const int notches = remainder / kNotch;
+  remainder -= notches * kNotch;
+  return notches * kWheelLinesPerNotch;
+}
+
+bool word_click_counts(const PaneRect& word, int32_t x, int32_t y) {
+  const PaneRect widened{word.left - kClickSlack, word.top - kClickSlack, word.right + kClickSlack,
+                         word.bottom + kClickSlack};
+  return widened.contains(x, y);
+}
+
+}  // namespace qm

@@ -1,0 +1,426 @@
+// The text window `BookFrameClass` and its control strip MAPREADERBAR, the opening of text
+// windows (reuse, the 20-window list, placement) and the carrying out of link following's
+// moves. The window's commands are BOOKFRAMEPROC; every one that moves the reader asks link
+// following for its Move and hands it to the host.
+#include "text/ui/text_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "commands/command_numbers.h"
+#include "navigation/ui/link_dialogs.h"
+#include "widgets/control_text.h"
+#include "widgets/display_text.h"
+
+namespace qm {
+
+namespace {
+
+const BarTemplate& reader_bar_template() {
+  namespace c = commands;
+  static const BarTemplate kTemplate{
+      "MAPREADERBAR",
+      392,
+      20,
+      {
+          {"HButt", "441;;", c::kControlStrip, 0, 0, 5, 20},
+          {"HButt", "443;Back;Backup:Backdn", c::kPreviousPage, 8, 1, 34, 18},
+          {"HButt", "445;Links;LinksUp:LinksDn;", c::kBrowseLinks, 44, 1, 34, 18},
+          {"HButt", "444;History", c::kHistory, 80, 3, 36, 14},
+          {"HButt", "444;;clip1:clip", strip::kBookmarkPage, 120, 3, 16, 14},
+          {"HButt", "444;;note1:note2:note3:note2", c::kMarginNote, 138, 3, 16, 14},
+          {"HButt", "343;;Butmap", c::kNewMapView, 160, 3, 14, 14},
+          {"HButt", "343;;BUTTRE", c::kNewTreemapView, 176, 3, 14, 14},
+          {"HButt", "343;;BUTOUTL", c::kNewOutlineView, 192, 3, 14, 14},
+          {"HButt", "343;;Butcht", c::kNewChartView, 208, 3, 14, 14},
+          {"HButt", "441; ;BUTUP1:BUTUP2", strip::kCompassUp, 228, 4, 12, 12},
+          {"HButt", "441; ;BUTLF1:BUTlf2", strip::kCompassLeft, 242, 4, 12, 12},
+          {"HButt", "441; ;BUTRT1:BUTRT2", strip::kCompassRight, 256, 4, 12, 12},
+          {"HButt", "441; ;BUTDN1:BUTDN2", strip::kCompassDown, 270, 4, 12, 12},
+          {"HEdit", "%ss", strip::kTypingField, 288, 4, 100, 12},
+      },
+  };
+  return kTemplate;
+}
+
+constexpr int kViewButtons[] = {commands::kNewMapView, commands::kNewTreemapView, commands::kNewOutlineView,
+                                commands::kNewChartView};
+
+}  // namespace
+
+int16_t TextWindowHost::choose_link(QWidget* owner, int16_t source, const std::vector<uint8_t>& marks) {
+  return run_link_browser(owner, document(), reading(), source, &marks);
+}
+
+void TextWindowHost::complete_tunnel_at(QWidget*, int16_t) {}
+
+std::vector<int16_t> text_window_spaces(TextWindowHost& host) {
+  std::vector<int16_t> spaces;
+  for (QMdiSubWindow* window : host.text_windows()) {
+    const WorkspacePane* pane = pane_of(window);
+    spaces.push_back(pane ? pane->shown_space() : int16_t{-1});
+  }
+  return spaces;
+}
+
+int text_window_position(TextWindowHost& host, QMdiSubWindow* window) {
+  const std::vector<QMdiSubWindow*> windows = host.text_windows();
+  const auto at = std::find(windows.begin(), windows.end(), window);
+  return at == windows.end() ? -1 : static_cast<int>(at - windows.begin());
+}
+
+ControlStrip::ControlStrip(TextWindowHost& host, QWidget* parent) : QWidget(parent), host_(host) {
+  setObjectName(QStringLiteral("MAPREADERBAR"));
+  setAutoFillBackground(true);
+  bar_ = make_bar(reader_bar_template(), this, [this](int number, int notification) {
+    if (number == strip::kTypingField) {
+      if (notification == kNotifyEnter) host_.command(strip::kSubmitResponse);
+      return;
+    }
+    if (notification == kNotifyClicked) host_.command(number);
+  });
+  setFont(bar_->font());
+  for (QWidget* control : bar_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (control_number(control) != strip::kTypingField) control->setFocusPolicy(Qt::NoFocus);
+    control->installEventFilter(this);
+  }
+  typing_ = qobject_cast<QLineEdit*>(control(strip::kTypingField));
+  if (typing_ != nullptr) typing_->setMaxLength(static_cast<int>(kMaxResponse));
+}
+
+QWidget* ControlStrip::control(int number) const { return bar_control(bar_, number); }
+
+int ControlStrip::strip_height() const {
+  return bar_dialog_units().to_pixels(0, 0, reader_bar_template().cx, reader_bar_template().cy).height();
+}
+
+QSize ControlStrip::sizeHint() const { return bar_->sizeHint().expandedTo(QSize(0, strip_height())); }
+
+void ControlStrip::set_controls(const StripControls& shown, const CompassMoves& moves) {
+  for (int number : kViewButtons) {
+    if (QWidget* button = control(number)) button->setVisible(shown.views);
+  }
+  if (typing_ != nullptr) typing_->setVisible(shown.typing);
+  const std::pair<int, bool> compass[] = {{strip::kCompassUp, moves.up},
+                                          {strip::kCompassLeft, moves.left},
+                                          {strip::kCompassRight, moves.right},
+                                          {strip::kCompassDown, moves.down}};
+  for (const auto& [number, enabled] : compass) {
+    if (QWidget* button = control(number)) {
+      button->setVisible(shown.compass);
+      button->setEnabled(enabled);
+    }
+  }
+}
+
+bool ControlStrip::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Enter) {
+    const std::string_view text = strip_status_text(control_number(qobject_cast<QWidget*>(watched)));
+    if (!text.empty()) host_.show_status(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  } else if (event->type() == QEvent::Leave) {
+    host_.show_status(QString());
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void ControlStrip::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  bar_->setGeometry(0, 0, width(), height());
+}
+
+BookFrameClass::BookFrameClass(TextWindowHost& host) : QWidget(nullptr), host_(host) {
+  setObjectName(QStringLiteral("BookFrameClass"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  strip_ = new ControlStrip(host, this);
+  pane_ = new QuillmarchClass(*this, host);
+  setFocusProxy(pane_);
+  setMinimumWidth(kMinTextWindowWidth);
+  host_.document().context.notifier.add_observer(this);
+}
+
+BookFrameClass::~BookFrameClass() {
+  host_.document().context.notifier.remove_observer(this);
+  closing();
+}
+
+int16_t BookFrameClass::shown_space() const {
+  if (!shown_) return -1;
+  return host_.document().spaces.index_of(*shown_);
+}
+
+int BookFrameClass::position() const { return text_window_position(host_, window_); }
+
+void BookFrameClass::fill_window_record(WindowRecord& record) const {
+  record.window_class = kWindowClassText;
+  record.view_type = static_cast<int16_t>(ViewType::Text);
+  record.vertical_scroll = static_cast<int16_t>(pane_->first_visible_line());
+}
+
+void BookFrameClass::retitle() {
+  const Document& document = host_.document();
+  const int16_t index = shown_space();
+  if (!document.spaces.valid(index)) return;
+  const std::string title = document.spaces.title_of(index);
+  const QString caption = display_to_qstring(text_window_caption(title));
+  setWindowTitle(caption);
+  if (window_) window_->setWindowTitle(caption);
+  pane_->set_title(title.empty() || title.size() > 62 ? std::string("-") : title);
+}
+
+void BookFrameClass::update_strip() {
+  const Document& document = host_.document();
+  strip_->set_controls(strip_controls(document.options), compass_moves(document.spaces, shown_space()));
+}
+
+void BookFrameClass::lay_out() {
+  const bool strip_shown = host_.document().options.show_textbar;
+  const int strip_height = strip_shown ? strip_->strip_height() : 0;
+  strip_->setVisible(strip_shown);
+  strip_->setGeometry(0, 0, width(), strip_height);
+  pane_->setGeometry(0, strip_height, width(), std::max(0, height() - strip_height));
+  store_window_rect();
+}
+
+void BookFrameClass::store_window_rect() {
+  Document& document = host_.document();
+  const int16_t index = shown_space();
+  if (placing_ || !window_ || !document.preferences.remember_windows || !document.spaces.valid(index)) return;
+  if (window_->isMinimized() || window_->isMaximized()) return;
+  const QRect at = window_->geometry();
+  const Rect16 rect{static_cast<int16_t>(at.left()), static_cast<int16_t>(at.top()),
+                    static_cast<int16_t>(at.left() + at.width()), static_cast<int16_t>(at.top() + at.height())};
+  WritingSpace record = document.spaces.record_at(index);
+  if (record.window_rect == rect) return;
+  record.window_rect = rect;
+  document.spaces.put_space(index, record);
+}
+
+void BookFrameClass::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  lay_out();
+}
+
+void BookFrameClass::show_space(int16_t index, int16_t arrival, bool editing) {
+  Document& document = host_.document();
+  if (!document.spaces.valid(index) || document.spaces.is_root(index)) return;
+  if (index != shown_space()) {
+    if (document.preferences.remember_windows && window_ && !window_->isMinimized() && !window_->isMaximized()) {
+      QMdiArea* area = window_->mdiArea();
+      const QSize room = area ? area->viewport()->size() : QSize(0, 0);
+      const std::optional<FittedRect> fitted =
+          fit_window_rect(document.spaces.record_at(index).window_rect, room.width(), room.height());
+      if (fitted && fitted->usable) {
+        placing_ = true;
+        window_->setGeometry(fitted->rect.left, fitted->rect.top, fitted->rect.right - fitted->rect.left,
+                             fitted->rect.bottom - fitted->rect.top);
+        placing_ = false;
+      }
+    }
+    shown_ = document.spaces.record_at(index).identity();
+    pane_->set_editing(editing);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    pane_->load_space(index);
+    QApplication::restoreOverrideCursor();
+    retitle();
+    update_strip();
+  }
+  if (arrival > 0) pane_->show_position(arrival);
+}
+
+bool BookFrameClass::BOOKFRAMEPROC(int number) {
+  namespace c = commands;
+  Document& document = host_.document();
+  LinkFollowing following(document, host_.reading());
+  const int16_t shown = shown_space();
+  auto structural = [&](StructuralMove move) { host_.carry_out(following.structural(text_window_spaces(host_), position(), move)); };
+  switch (number) {
+    case c::kPreviousPage: host_.carry_out(following.back(text_window_spaces(host_), position())); break;
+    case c::kCoverPage: host_.carry_out(following.cover(text_window_spaces(host_), position())); break;
+    case c::kControlStrip:
+      document.options.show_textbar = !document.options.show_textbar;
+      lay_out();
+      break;
+    case strip::kSubmitResponse:
+    case strip::kTypingField: submit_response(); break;
+    case strip::kCompassUp: structural(StructuralMove::Parent); break;
+    case strip::kCompassLeft: structural(StructuralMove::PreviousSibling); break;
+    case strip::kCompassRight: structural(StructuralMove::NextSibling); break;
+    case strip::kCompassDown: structural(StructuralMove::FirstChild); break;
+    case c::kNewMapView:
+    case c::kNewTreemapView:
+    case c::kNewOutlineView:
+    case c::kNewChartView:
+      if (document.options.views) host_.open_view(number, shown);
+      break;
+    case c::kOpenTextWindow:
+    case c::kNewTextWindow: open_text_frame(host_, shown, std::nullopt, false); break;
+    case c::kNavigateTool:
+      if (!pane_->editing()) pane_->follow(FollowRequest{});
+      break;
+    default: return false;
+  }
+  if (pane_ != nullptr && isVisible()) pane_->setFocus();
+  return true;
+}
+
+void BookFrameClass::submit_response() {
+  QLineEdit* field = strip_->typing_field();
+  FollowRequest request;
+  if (field != nullptr) {
+    request.response = qstring_to_display(field->text()).substr(0, kMaxResponse);
+    field->clear();
+  }
+  pane_->follow(request);
+}
+
+void BookFrameClass::complete_tunnel(const QPoint&) { host_.complete_tunnel_at(this, shown_space()); }
+
+void BookFrameClass::activated() {
+  Document& document = host_.document();
+  const int16_t index = shown_space();
+  if (document.spaces.valid(index)) {
+    host_.reading().history.add_visit(document.spaces, document.spaces.record_at(index), document.now());
+  }
+  update_strip();
+  pane_->viewport()->update();
+  pane_->setFocus();
+}
+
+void BookFrameClass::closing() {
+  if (!entered_) return;
+  entered_ = false;
+  host_.text_window_closing(window_);
+}
+
+bool BookFrameClass::eventFilter(QObject* watched, QEvent* event) {
+  // Compared by address: the window may be half destroyed when its children go.
+  if (watched == watched_window_ && event->type() == QEvent::Close) closing();
+  return QWidget::eventFilter(watched, event);
+}
+
+void BookFrameClass::space_removed(int16_t) {
+  if (!shown_ || shown_space() >= 0) return;
+  // The space is gone: the window closes once the change is over.
+  QPointer<QMdiSubWindow> window(window_);
+  QTimer::singleShot(0, this, [window] {
+    if (window) window->close();
+  });
+  shown_.reset();
+}
+
+void BookFrameClass::space_renamed(int16_t index) {
+  if (index == shown_space()) retitle();
+}
+
+void BookFrameClass::space_recoloured(int16_t index) {
+  if (index == shown_space()) pane_->viewport()->update();
+}
+
+void BookFrameClass::links_changed() { pane_->links_changed(); }
+
+BookFrameClass* as_text_window(QMdiSubWindow* window) {
+  return window ? qobject_cast<BookFrameClass*>(window->widget()) : nullptr;
+}
+
+BookFrameClass* open_text_frame(TextWindowHost& host, int16_t space, std::optional<QRect> rect, bool chosen) {
+  Document& document = host.document();
+  SpaceStore& spaces = document.spaces;
+  if (space < 0) space = spaces.cover_index();
+  if (!spaces.valid(space) || spaces.is_root(space)) return nullptr;
+  if (!chosen) space = arrival_redirect(document, host.reading().history, space);
+  if (!spaces.valid(space) || spaces.is_root(space)) return nullptr;
+
+  for (QMdiSubWindow* window : host.text_windows()) {
+    BookFrameClass* frame = as_text_window(window);
+    if (frame != nullptr && frame->shown_space() == space) {
+      if (QMdiArea* area = window->mdiArea()) area->setActiveSubWindow(window);
+      window->raise();
+      if (!chosen) host.reading().history.add_visit(spaces, spaces.record_at(space), document.now());
+      return frame;
+    }
+  }
+
+  QMdiArea* workspace = host.workspace();
+  if (workspace == nullptr) return nullptr;
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  std::optional<PaneRect> given;
+  if (rect) given = PaneRect{rect->left(), rect->top(), rect->right() + 1, rect->bottom() + 1};
+  std::optional<PaneRect> active;
+  if (QMdiSubWindow* front = workspace->activeSubWindow()) {
+    const QRect at = front->geometry();
+    active = PaneRect{at.left(), at.top(), at.right() + 1, at.bottom() + 1};
+  }
+  const QSize room = workspace->viewport()->size();
+  const PaneRect place = text_window_rect(given, spaces.record_at(space).window_rect,
+                                          document.preferences.remember_windows, active, room.width(), room.height());
+
+  auto* frame = new BookFrameClass(host);
+  frame->placing_ = true;
+  QMdiSubWindow* window = workspace->addSubWindow(frame);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setMinimumWidth(kMinTextWindowWidth);
+  frame->window_ = window;
+  frame->watched_window_ = window;
+  window->installEventFilter(frame);
+  if (!host.enter_text_window(window)) {
+    QApplication::restoreOverrideCursor();
+    delete window;
+    return nullptr;
+  }
+  frame->entered_ = true;
+  window->setGeometry(place.left, place.top, place.width(), place.height());
+  QObject::connect(window, &QMdiSubWindow::aboutToActivate, frame, [frame] { frame->activated(); });
+  frame->lay_out();
+  frame->update_strip();
+  frame->show_space(space);
+  if (!chosen) host.reading().history.add_visit(spaces, spaces.record_at(space), document.now());
+  window->show();
+  workspace->setActiveSubWindow(window);
+  frame->placing_ = false;
+  frame->pane_->setFocus();
+  QApplication::restoreOverrideCursor();
+  return frame;
+}
+
+BookFrameClass* reopen_text_window(TextWindowHost& host, const WindowToOpen& window) {
+  if (!window.record.is_text_window()) return nullptr;
+  const QRect rect(window.rect.left, window.rect.top, window.rect.right - window.rect.left,
+                   window.rect.bottom - window.rect.top);
+  return open_text_frame(host, window.space_index, rect, false);
+}
+
+void carry_out_text_move(TextWindowHost& host, const Move& move) {
+  const std::vector<QMdiSubWindow*> windows = host.text_windows();
+  auto window_at = [&](int k) -> BookFrameClass* {
+    return k >= 0 && static_cast<std::size_t>(k) < windows.size() ? as_text_window(windows[static_cast<std::size_t>(k)])
+                                                                   : nullptr;
+  };
+  BookFrameClass* frame = nullptr;
+  switch (move.kind) {
+    case MoveKind::Nothing: return;
+    case MoveKind::Activate:
+      frame = window_at(move.window);
+      if (frame == nullptr || !frame->window()) return;
+      if (QMdiArea* area = frame->window()->mdiArea()) area->setActiveSubWindow(frame->window());
+      frame->window()->raise();
+      break;
+    case MoveKind::Show:
+      frame = window_at(move.window);
+      if (frame == nullptr) return;
+      if (frame->window()) frame->window()->raise();
+      frame->show_space(move.space, 0, move.editing);
+      break;
+    case MoveKind::Open:
+      frame = open_text_frame(host, move.space, std::nullopt, true);
+      if (frame == nullptr) return;
+      frame->pane()->set_editing(move.editing);
+      break;
+  }
+  if (move.arrival > 0) frame->pane()->show_position(move.arrival);
+}
+
+}  // namespace qm

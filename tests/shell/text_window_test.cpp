@@ -1,0 +1,435 @@
+// Text windows in the frame, driven as a reader drives them: clicks on link words, a typed
+// response, Back, the compass, the link list, wheel and keys, window reuse and the 20-window
+// list, a deletion elsewhere, and recorded windows reopening after a save. Pictures of what is
+// shown are saved under the grab folder.
+#include "text/ui/text_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "commands/command_numbers.h"
+#include "shell/file_commands.h"
+#include "shell/frame_view_host.h"
+#include "shell/menu_bar.h"
+#include "shell/startup.h"
+#include "shell/window_walks.h"
+#include "shell_fixture.h"
+#include "store/structure_edits.h"
+#include "text/text_hit_test.h"
+
+namespace qm::testing {
+namespace {
+
+namespace c = commands;
+
+// The frame's host with the link list answered by the test.
+class ListAnsweringHost : public FrameViewHost {
+ public:
+  using FrameViewHost::FrameViewHost;
+  int16_t choose_link(QWidget*, int16_t source, const std::vector<uint8_t>& marks) override {
+    offered_source = source;
+    offered.clear();
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+      if (marks[i] != 0) offered.push_back(static_cast<int16_t>(i));
+    }
+    if (answer_position < 0 || static_cast<std::size_t>(answer_position) >= offered.size()) return -1;
+    return offered[static_cast<std::size_t>(answer_position)];
+  }
+  int answer_position = -1;
+  int16_t offered_source = -1;
+  std::vector<int16_t> offered;
+};
+
+struct TextWindowTest : ShellTest {
+  TextWindowTest() : host(frame) {
+    frame.set_view_host(&host);
+    join_text_windows(frame, host);
+    make_new_document(frame);
+    for (QMdiSubWindow* window : frame.workspace()->subWindowList()) delete window;
+    frame.show();
+  }
+  ~TextWindowTest() {
+    for (QMdiSubWindow* window : frame.workspace()->subWindowList()) delete window;
+    frame.set_view_host(nullptr);
+  }
+
+  int16_t space(const std::string& title, int16_t parent = 0) {
+    return make_space(document, title, Place{PlaceKind::LastChild, parent});
+  }
+  void give_text(int16_t index, const std::string& text) {
+    TextPaneState pane;
+    pane.set_text(text);
+    pane.editing = true;
+    ASSERT_TRUE(store_from_text_window(document.pool, document.spaces, index, pane, 1, services));
+  }
+  // A text link on the first occurrence of `word` in the source's text.
+  void text_link(int16_t from, const std::string& text, const std::string& word, int16_t to) {
+    const auto start = static_cast<int16_t>(text.find(word));
+    ASSERT_TRUE(make_link(document, from, to, "walk", "", start, static_cast<int16_t>(start + word.size()), 0,
+                          std::nullopt));
+  }
+
+  BookFrameClass* open(int16_t index) {
+    host.open_text_window(index);
+    return active();
+  }
+  BookFrameClass* active() { return as_text_window(frame.active_text_window()); }
+  std::vector<int16_t> shown() { return frame.text_window_spaces(); }
+
+  // The middle of character `position` of the pane's text.
+  static QPoint point_of(BookFrameClass* window, int32_t position) {
+    const TextLayout& layout = window->pane()->text_layout();
+    const int first = window->pane()->first_visible_line();
+    const TextPoint before = position_to_point(layout, first, position, CharacterSide::Before);
+    const TextPoint after = position_to_point(layout, first, position, CharacterSide::After);
+    return {(before.x + after.x) / 2, layout.area().rect.top + before.bottom - before.height / 2};
+  }
+  static void click(BookFrameClass* window, const QPoint& at) {
+    QTest::mouseClick(window->pane()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  }
+
+  ListAnsweringHost host;
+};
+
+const std::string kGardenText = "You stand at the gate. Walk into the garden or go home.";
+
+TEST(TextWindow, AClickOnALinkWordShowsItsDestination) {
+  for (bool keep_open : {true, false}) {
+    SCOPED_TRACE(keep_open);
+    TextWindowTest t;
+    t.preferences.keep_open = keep_open;
+    const int16_t gate = t.space("The gate");
+    const int16_t garden = t.space("Garden");
+    t.give_text(gate, kGardenText);
+    t.give_text(garden, "Roses everywhere.");
+    t.text_link(gate, kGardenText, "garden", garden);
+    BookFrameClass* window = t.open(gate);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->window()->windowTitle(), "The gate");
+    if (keep_open) save_grab(*window->window(), "text_window_gate");
+
+    // A word that is no link: nothing to follow, a beep.
+    t.click(window, t.point_of(window, static_cast<int32_t>(kGardenText.find("home"))));
+    EXPECT_EQ(t.services.beeps, 1);
+    EXPECT_EQ(t.shown(), std::vector<int16_t>{gate});
+
+    t.click(window, t.point_of(window, static_cast<int32_t>(kGardenText.find("garden") + 2)));
+    ASSERT_NE(t.active(), nullptr);
+    EXPECT_EQ(t.active()->shown_space(), garden);
+    EXPECT_EQ(t.active()->window()->windowTitle(), "Garden");
+    // With KEEP_OPEN the gate stays open beside the garden; without it the window turns the page.
+    EXPECT_EQ(t.shown(), keep_open ? std::vector<int16_t>({gate, garden}) : std::vector<int16_t>({garden}));
+    EXPECT_EQ(t.reading.history.count(), 2);
+    if (keep_open) save_grab(*t.active()->window(), "text_window_garden");
+  }
+}
+
+TEST(TextWindow, AWordClickCountsOnlyWhenReleasedNearTheWord) {
+  struct Row {
+    int beyond;  // pixels past the word's right edge at release
+    bool follows;
+  };
+  for (const Row& row : {Row{0, true}, Row{2, true}, Row{10, false}}) {
+    SCOPED_TRACE(row.beyond);
+    TextWindowTest t;
+    t.preferences.keep_open = false;
+    const int16_t gate = t.space("The gate");
+    const int16_t garden = t.space("Garden");
+    t.give_text(gate, kGardenText);
+    t.text_link(gate, kGardenText, "garden", garden);
+    BookFrameClass* window = t.open(gate);
+    const int32_t end = static_cast<int32_t>(kGardenText.find("garden") + 5);
+    const QPoint press = t.point_of(window, end - 2);
+    const TextPoint right = position_to_point(window->pane()->text_layout(), 0, end, CharacterSide::After);
+    const QPoint release(right.x + row.beyond, press.y());
+    QWidget* viewport = window->pane()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(viewport, release);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, release);
+    EXPECT_EQ(t.shown(), std::vector<int16_t>{row.follows ? garden : gate});
+  }
+}
+
+TEST(TextWindow, ATypedResponseFollowsTheLinkWhoseGuardHolds) {
+  TextWindowTest t;
+  t.document.options.typing = true;
+  t.preferences.keep_open = false;
+  const int16_t door = t.space("Door");
+  const int16_t yes = t.space("Inside");
+  const int16_t no = t.space("Outside");
+  t.give_text(door, "Do you open the door?");
+  ASSERT_TRUE(make_link(t.document, door, no, "", "no", -1, -1, 0, std::nullopt));
+  ASSERT_TRUE(make_link(t.document, door, yes, "", "yes", -1, -1, 0, std::nullopt));
+  BookFrameClass* window = t.open(door);
+  QLineEdit* field = window->strip()->typing_field();
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(field->isVisible());
+
+  // Typed into the field and submitted with Enter.
+  QTest::keyClicks(field, "yes");
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(t.shown(), std::vector<int16_t>{yes});
+  EXPECT_TRUE(field->text().isEmpty());
+
+  // Typed into the pane: the keys reach the field, Return submits.
+  t.host.open_text_window(door);
+  window = t.active();
+  ASSERT_EQ(window->shown_space(), door);
+  QTest::keyClicks(window->pane(), "no");
+  EXPECT_EQ(window->strip()->typing_field()->text(), "no");
+  QTest::keyClick(window->pane(), Qt::Key_Return);
+  // Without KEEP_OPEN the door's window turns its page; the first window stays on Inside.
+  EXPECT_EQ(t.shown(), (std::vector<int16_t>{yes, no}));
+  save_grab(*t.active()->window(), "text_window_typed");
+}
+
+TEST(TextWindow, WithoutTypingTheFieldIsHiddenAndWithoutViewsTheViewButtons) {
+  struct Row {
+    bool typing, views, compass;
+  };
+  for (const Row& row : {Row{false, false, false}, Row{true, true, true}}) {
+    TextWindowTest t;
+    t.document.options.typing = row.typing;
+    t.document.options.views = row.views;
+    t.document.options.compass = row.compass;
+    BookFrameClass* window = t.open(t.space("Alone"));
+    ControlStrip* strip = window->strip();
+    EXPECT_EQ(strip->typing_field()->isVisible(), row.typing);
+    for (int number : {c::kNewMapView, c::kNewTreemapView, c::kNewOutlineView, c::kNewChartView}) {
+      EXPECT_EQ(strip->control(number)->isVisible(), row.views) << number;
+    }
+    for (int number : {strip::kCompassUp, strip::kCompassLeft, strip::kCompassRight, strip::kCompassDown}) {
+      EXPECT_EQ(strip->control(number)->isVisible(), row.compass) << number;
+    }
+    for (int number : {c::kControlStrip, c::kPreviousPage, c::kBrowseLinks, c::kHistory, strip::kBookmarkPage,
+                       c::kMarginNote}) {
+      EXPECT_TRUE(strip->control(number)->isVisible()) << number;
+    }
+    if (row.views) save_grab(*window->window(), "text_window_strip");
+  }
+}
+
+TEST(TextWindow, TheCompassAndBackMoveThroughTheTree) {
+  TextWindowTest t;
+  t.document.options.compass = true;
+  t.preferences.keep_open = false;
+  const int16_t p = t.space("P");
+  const int16_t q = t.space("Q", p);
+  const int16_t r = t.space("R", p);
+  BookFrameClass* window = t.open(q);
+  ControlStrip* strip = window->strip();
+  // From Q: up to P and right to R exist; nothing to the left or inside.
+  EXPECT_TRUE(strip->control(strip::kCompassUp)->isEnabled());
+  EXPECT_FALSE(strip->control(strip::kCompassLeft)->isEnabled());
+  EXPECT_TRUE(strip->control(strip::kCompassRight)->isEnabled());
+  EXPECT_FALSE(strip->control(strip::kCompassDown)->isEnabled());
+
+  QTest::mouseClick(qobject_cast<QAbstractButton*>(strip->control(strip::kCompassRight)), Qt::LeftButton);
+  EXPECT_EQ(window->shown_space(), r);
+  EXPECT_EQ(window->window()->windowTitle(), "R");
+  QTest::keyClick(window->pane(), Qt::Key_Up);  // the arrow keys are the compass too
+  EXPECT_EQ(window->shown_space(), p);
+  // P lies directly inside the root, which is never shown: up does nothing.
+  EXPECT_FALSE(strip->control(strip::kCompassUp)->isEnabled());
+  t.frame.command(strip::kCompassUp);
+  EXPECT_EQ(window->shown_space(), p);
+  t.frame.command(strip::kCompassDown);
+  EXPECT_EQ(window->shown_space(), q);
+
+  // Back retraces Q <- P <- R <- Q.
+  QTest::mouseClick(qobject_cast<QAbstractButton*>(strip->control(c::kPreviousPage)), Qt::LeftButton);
+  EXPECT_EQ(window->shown_space(), p);
+  QTest::keyClick(window->pane(), Qt::Key_Backspace);
+  EXPECT_EQ(window->shown_space(), r);
+  t.frame.command(c::kPreviousPage);
+  EXPECT_EQ(window->shown_space(), q);
+  EXPECT_EQ(t.shown(), std::vector<int16_t>{q});
+}
+
+TEST(TextWindow, SeveralEqualAnchorsOfferTheLinkListWithJustThem) {
+  for (int answer : {-1, 1}) {
+    SCOPED_TRACE(answer);
+    TextWindowTest t;
+    t.preferences.keep_open = false;
+    const int16_t gate = t.space("The gate");
+    const int16_t garden = t.space("Garden");
+    const int16_t orchard = t.space("Orchard");
+    const int16_t home = t.space("Home");
+    t.give_text(gate, kGardenText);
+    t.text_link(gate, kGardenText, "home", home);
+    t.text_link(gate, kGardenText, "garden", garden);
+    t.text_link(gate, kGardenText, "garden", orchard);
+    t.host.answer_position = answer;
+    BookFrameClass* window = t.open(gate);
+    t.click(window, t.point_of(window, static_cast<int32_t>(kGardenText.find("garden"))));
+    EXPECT_EQ(t.host.offered_source, gate);
+    EXPECT_EQ(t.host.offered, (std::vector<int16_t>{1, 2}));
+    EXPECT_EQ(t.shown(), std::vector<int16_t>{answer < 0 ? gate : orchard});
+  }
+}
+
+TEST(TextWindow, TheWheelAndThePageKeysScrollInReadingMode) {
+  TextWindowTest t;
+  const int16_t long_space = t.space("Long");
+  std::string text;
+  for (int i = 0; i < 120; ++i) text += "Line " + std::to_string(i) + " of a long text.\r";
+  t.give_text(long_space, text);
+  BookFrameClass* window = t.open(long_space);
+  QuillmarchClass* pane = window->pane();
+  QScrollBar* bar = pane->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 20);
+  EXPECT_TRUE(bar->isEnabled());
+
+  // One notch down, three lines; one notch up, back.
+  auto wheel = [&](int delta) {
+    QWheelEvent event(QPointF(50, 50), pane->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pane->viewport(), &event);
+  };
+  wheel(-120);
+  EXPECT_EQ(pane->first_visible_line(), 3);
+  wheel(120);
+  EXPECT_EQ(pane->first_visible_line(), 0);
+
+  pane->repaint();
+  const int page = pane->lines_per_page();
+  EXPECT_GT(page, 3);
+  QTest::keyClick(pane, Qt::Key_PageDown);
+  EXPECT_EQ(pane->first_visible_line(), page);
+  QTest::keyClick(pane, Qt::Key_Space);
+  EXPECT_EQ(pane->first_visible_line(), 2 * page);
+  QTest::keyClick(pane, Qt::Key_PageUp);
+  EXPECT_EQ(pane->first_visible_line(), page);
+  QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(pane->first_visible_line(), bar->maximum());
+  save_grab(*window->window(), "text_window_end");
+  // At the last page, Page Down returns to the top.
+  QTest::keyClick(pane, Qt::Key_PageDown);
+  EXPECT_EQ(pane->first_visible_line(), 0);
+  QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(pane, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(pane->first_visible_line(), 0);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(pane->first_visible_line(), 1);
+  EXPECT_EQ(bar->value(), 1);
+}
+
+TEST(TextWindow, AWindowShowingTheSpaceIsReusedAndTheTwentyFirstClosesTheOldest) {
+  TextWindowTest t;
+  t.preferences.remember_windows = false;
+  std::vector<int16_t> spaces;
+  for (int i = 0; i < 21; ++i) spaces.push_back(t.space("Space " + std::to_string(i)));
+  BookFrameClass* first = t.open(spaces[0]);
+  BookFrameClass* second = t.open(spaces[1]);
+  // The default place: 20 pixels right of and below the active window, 560 by 420 at most.
+  EXPECT_EQ(second->window()->geometry().topLeft(), first->window()->geometry().topLeft() + QPoint(20, 20));
+  EXPECT_LE(second->window()->width(), 560);
+  EXPECT_EQ(t.open(spaces[0]), first);
+  EXPECT_EQ(t.frame.text_windows().size(), 2u);
+
+  for (int i = 2; i < 20; ++i) t.open(spaces[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(t.frame.text_windows().size(), 20u);
+  t.open(spaces[20]);
+  QApplication::processEvents();
+  const std::vector<int16_t> now = t.shown();
+  EXPECT_EQ(now.size(), 20u);
+  EXPECT_EQ(now.front(), spaces[1]);
+  EXPECT_EQ(now.back(), spaces[20]);
+  EXPECT_EQ(t.active()->shown_space(), spaces[20]);
+}
+
+TEST(TextWindow, AWindowKeepsItsSpaceWhenAnotherIsDeletedAndClosesWithItsOwn) {
+  TextWindowTest t;
+  const int16_t a = t.space("Alpha");
+  const int16_t b = t.space("Beta");
+  t.give_text(b, "Beta's own text.");
+  BookFrameClass* on_a = t.open(a);
+  BookFrameClass* on_b = t.open(b);
+  QPointer<QMdiSubWindow> window_a(on_a->window());
+  ASSERT_TRUE(delete_space(t.document, a, true).done);
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window_a.isNull() || window_a->isHidden());
+  // Beta moved down one index; its window shows it still, under its own title.
+  EXPECT_EQ(on_b->shown_space(), t.document.spaces.index_of(on_b->shown_identity().value()));
+  EXPECT_EQ(t.document.spaces.title_of(on_b->shown_space()), "Beta");
+  EXPECT_EQ(t.shown(), std::vector<int16_t>{on_b->shown_space()});
+}
+
+TEST(TextWindow, AnAmpersandInATitleIsALetterInTheWindowsMenu) {
+  TextWindowTest t;
+  MenuBar* menus = install_menu_bar(t.frame);
+  BookFrameClass* window = t.open(t.space("Salt & Pepper"));
+  EXPECT_EQ(window->window()->windowTitle(), "Salt & Pepper");
+  QMenu* list = menus->popup(commands::Popup::kWindows);
+  emit list->aboutToShow();
+  QStringList texts;
+  for (QAction* action : list->actions()) texts << action->text();
+  EXPECT_TRUE(texts.contains("&1 Salt && Pepper")) << texts.join('|').toStdString();
+}
+
+TEST(TextWindow, RecordedTextWindowsReopenWhenTheDocumentIsOpened) {
+  TextWindowTest t;
+  t.preferences.remember_windows = false;
+  const int16_t a = t.space("Alpha");
+  const int16_t b = t.space("Beta");
+  t.give_text(a, "Alpha's text.");
+  t.open(a)->window()->setGeometry(10, 20, 300, 200);
+  t.open(b)->window()->setGeometry(60, 40, 320, 220);
+  const std::vector<WindowRecord> records = WINRECORDER(t.frame);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].window_class, kWindowClassText);
+  EXPECT_TRUE(records[0].is_active());
+
+  const QString path = t.path("tour.qmw");
+  t.dialog_answers.push_back(path);
+  ASSERT_TRUE(save_as_command(t.frame));
+  ASSERT_TRUE(load_document_file(t.frame, path.toStdString(), false));
+  std::vector<std::pair<QString, QRect>> reopened;
+  for (QMdiSubWindow* window : t.frame.text_windows()) reopened.emplace_back(window->windowTitle(), window->geometry());
+  ASSERT_EQ(reopened.size(), 2u);
+  EXPECT_EQ(reopened[0], std::make_pair(QString("Alpha"), QRect(10, 20, 300, 200)));
+  EXPECT_EQ(reopened[1], std::make_pair(QString("Beta"), QRect(60, 40, 320, 220)));
+  ASSERT_NE(t.active(), nullptr);
+  EXPECT_EQ(t.document.spaces.title_of(t.active()->shown_space()), "Beta");
+  save_grab(t.frame, "text_window_reopened");
+}
+
+}  // namespace
+}  // namespace qm::testing
+
+namespace qm::testing {
+namespace {
+
+TEST(TextWindow, StartingOnADocumentWithoutRecordedWindowsShowsItsCoverMaximised) {
+  QString path;
+  {
+    TextWindowTest t;
+    const int16_t cover = t.space("A guided tour");
+    t.space("Second");
+    t.give_text(cover, "Welcome to the tour. Click a word to go on; the garden waits.");
+    path = t.path("cover.qmw");
+    t.dialog_answers.push_back(path);
+    for (QMdiSubWindow* window : t.frame.workspace()->subWindowList()) delete window;
+    ASSERT_TRUE(save_as_command(t.frame));
+    QFile::copy(path, QDir::temp().filePath("qm_text_window_cover.qmw"));
+  }
+  TextWindowTest t;
+  ASSERT_TRUE(load_document_file(t.frame, QDir::temp().filePath("qm_text_window_cover.qmw").toStdString(), true));
+  ASSERT_NE(t.active(), nullptr);
+  EXPECT_EQ(t.active()->window()->windowTitle(), "A guided tour");
+  EXPECT_TRUE(t.active()->window()->isMaximized());
+  save_grab(t.frame, "text_window_startup");
+  QFile::remove(QDir::temp().filePath("qm_text_window_cover.qmw"));
+}
+
+}  // namespace
+}  // namespace qm::testing
