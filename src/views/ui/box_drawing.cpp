@@ -5,14 +5,11 @@
 #include "views/space_colours.h"
 #include "views/ui/box_drawing.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QPolygon>
-#include <map>
 
 #include "widgets/display_text.h"
 #include "store/text_storage.h"
-#include "text/bitmap.h"
+#include "widgets/wallpaper.h"
 
 namespace qm {
 
@@ -184,54 +181,13 @@ void draw_text_preview(QPainter& painter, const QRect& area, const QString& text
   painter.restore();
 }
 
-QImage wallpaper_image(const Document& document) {
-  // Decoded once per file and kept until the file changes (the options name it again when
-  // they are applied, and the picture is then read again).
-  struct Decoded {
-    QDateTime modified;
-    qint64 size = -1;
-    QImage image;
-  };
-  static std::map<std::string, Decoded> decoded;
-  const std::string& path = document.options.wallpaper;
-  if (path.empty()) return {};
-  QFileInfo info(QString::fromStdString(path));
-  auto found = decoded.find(path);
-  if (found != decoded.end() && found->second.modified == info.lastModified() && found->second.size == info.size())
-    return found->second.image;
-  QImage image;
-  if (std::optional<std::vector<uint8_t>> bytes = read_bitmap_file(path)) {
-    if (std::optional<DecodedBitmap> bitmap = decode_bitmap(*bytes)) {
-      image = QImage(bitmap->width, bitmap->height, QImage::Format_RGB32);
-      for (int y = 0; y < bitmap->height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const uint8_t* rgb = bitmap->rgb.data() + static_cast<std::size_t>(y) * bitmap->width * 3;
-        for (int x = 0; x < bitmap->width; ++x) row[x] = qRgb(rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2]);
-      }
-    }
-  }
-  decoded[path] = {info.lastModified(), info.size(), image};
-  return image;
-}
-
 void paint_view_background(QPainter& painter, const Document& document, const QRect& area, QPoint offset) {
   QImage tile = wallpaper_image(document);
-  if (tile.isNull() || tile.width() <= 0 || tile.height() <= 0) {
+  if (tile.isNull()) {
     painter.fillRect(area, qcolour_of_role(document, ColourRole::Background));
     return;
   }
-  int start_x = -(((offset.x() % tile.width()) + tile.width()) % tile.width());
-  int start_y = -(((offset.y() % tile.height()) + tile.height()) % tile.height());
-  painter.save();
-  painter.setClipRect(area, Qt::IntersectClip);
-  for (int x = start_x; x < area.left() + area.width(); x += tile.width()) {
-    if (x + tile.width() <= area.left()) continue;
-    for (int y = start_y; y < area.top() + area.height(); y += tile.height()) {
-      if (y + tile.height() <= area.top()) continue;
-      painter.drawImage(x, y, tile);
-    }
-  }
-  painter.restore();
+  tile_wallpaper(painter, area, tile, offset);
 }
 
 }  // namespace qm

@@ -62,9 +62,6 @@ QString preview_text(const Document& document, int16_t space);
 // Word-wrapped in the preview font, transparent, into the rectangle.
 void draw_text_preview(QPainter& painter, const QRect& area, const QString& text);
 
-// The wallpaper named by the document options, decoded once per file; null when none or
-// when the picture cannot be read.
-QImage wallpaper_image(const Document& document);
 // Fills the area with the wallpaper's tiles aligned to the logical origin (offset = the
 // view's scroll position), or with the "Map Background" colour without a wallpaper.
 void paint_view_background(QPainter& painter, const Document& document, const QRect& area, QPoint offset);
