@@ -83,9 +83,11 @@ TEST(BitmapImage, CutAndDamagedPicturesGiveNullImages) {
       const QImage image = bitmap_image(prefix);
       EXPECT_EQ(image.isNull(), !decode_bitmap(prefix).has_value()) << "cut at " << cut;
     }
-    // Cut inside the pixels: refused.
+    // Cut inside the pixels: refused, but for a run-length picture, which ends softly where its
+    // runs end and keeps the rows it has.
     const std::vector<uint8_t> half(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2));
-    EXPECT_TRUE(bitmap_image(half).isNull());
+    const bool runs = std::string_view(name).find("rle") != std::string_view::npos;
+    EXPECT_EQ(bitmap_image(half).isNull(), !runs);
   }
   EXPECT_TRUE(bitmap_image(std::vector<uint8_t>{}).isNull());
   EXPECT_TRUE(bitmap_image(std::vector<uint8_t>{'B', 'M', 0, 0}).isNull());
