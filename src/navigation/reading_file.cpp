@@ -105,7 +105,10 @@ class ReadingLoader {
     const std::span<const uint8_t> header = in_.view(kReadingHeaderSize);
     const uint32_t version = header.empty() ? 0 : load_u32_le(header.data() + kVersionOffset);
     history_count_ = header.empty() ? 0 : load_s16_le(header.data() + kHistoryCountOffset);
-    if (static_cast<int16_t>(version & 0xFFFF) < 2 || history_count_ <= 0) {
+    // A reading saved with an empty history (bookmarks and notes set before any page was
+    // read, or after Clear had nothing to keep) is read like any other, so that what it holds
+    // is not lost; only a negative count is damage.
+    if (static_cast<int16_t>(version & 0xFFFF) < 2 || history_count_ < 0) {
       services_.alert(kTitle, "This reading is obsolete or corrupted.");
       return false;
     }

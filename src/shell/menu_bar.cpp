@@ -210,6 +210,10 @@ MenuBar* install_menu_bar(QuillmarchMDIFrame& frame) {
   return menus;
 }
 
+void rebuild_bookmark_menu(QuillmarchMDIFrame& frame) {
+  if (MenuBar* menus = frame.findChild<MenuBar*>(QString(), Qt::FindDirectChildrenOnly)) menus->update_popup(Popup::kBookmark);
+}
+
 void show_about_box(QWidget* parent) {
   QDialog box(parent);
   box.setObjectName(QStringLiteral("AboutBox"));
