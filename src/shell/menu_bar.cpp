@@ -133,7 +133,12 @@ void MenuBar::update_popup(Popup popup) {
       bookmark_items_.push_back(action);
     }
     if (!action) continue;
-    action->setText(display_to_qstring(update.text));
+    QString text = display_to_qstring(update.text);
+    // A bookmark is named after a title: its "&" is a character, not a mnemonic.
+    if (update.command >= commands::kFirstBookmark && update.command <= commands::kLastBookmark) {
+      text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    }
+    action->setText(text);
     action->setEnabled(update.enabled);
   }
   if (popup == Popup::kWindows) list_workspace_windows(menu);

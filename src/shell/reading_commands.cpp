@@ -157,7 +157,6 @@ void open_reading_command(QuillmarchMDIFrame& frame) {
   Reading& reading = frame.reading();
   const ReadingOpened opened = open_reading(reading, reading_document_of(frame), chosen_reading_path(chosen), frame.services());
   if (!opened.replaced) return;
-  rebuild_bookmark_menu(frame);
   // The note dialog shows the opened reading's note; typing for the reading just replaced
   // went with it.
   if (MarginNoteDialog* dialog = margin_note_dialog(frame)) dialog->reload();
@@ -166,6 +165,8 @@ void open_reading_command(QuillmarchMDIFrame& frame) {
     carry_out(frame, following.go_to(frame.text_window_spaces(), frame.active_text_window_position(), *opened.go_to));
     reading.history.set_count(opened.history_count);
   }
+  // After the move, so that "&Mark this page" reads for the space now shown.
+  rebuild_bookmark_menu(frame);
   repaint_active_text_window(frame);
 }
 
