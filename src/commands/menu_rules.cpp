@@ -18,12 +18,8 @@ constexpr std::array kLandsLater{
     kCoverPage,       // 103
     kControlStrip,    // 104 control strips of text windows
     kClear,           // 105 deleting a space through the delete dialog
-    kHistory,         // 109 history dialog
     kLocate,          // 110
-    kOpenReading,     // 112
-    kSaveReading,     // 113
     kFindText,        // 118
-    kMarginNote,      // 140
     kNewTextWindow,   // 141
     kEditMode,        // 142
     kPreferences,     // 144
@@ -153,8 +149,7 @@ struct Rules {
 }  // namespace
 
 bool lands_later(int command) {
-  return std::binary_search(kLandsLater.begin(), kLandsLater.end(), command) ||
-         (command >= kMarkPage && command <= kLastBookmark);
+  return std::binary_search(kLandsLater.begin(), kLandsLater.end(), command);
 }
 
 std::string control_strip_item_text(bool control_strips_shown) {

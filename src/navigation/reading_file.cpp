@@ -101,11 +101,14 @@ class ReadingLoader {
 
  private:
   bool read_header() {
-    // A file too short for its header reads as zeros: version 0, refused below.
+    // A file too short for its header reads as zeros: version 0, refused below. A reading
+    // saved with an empty history (bookmarks and notes set before any page was read, or after
+    // Clear had nothing to keep) is read like any other, so that what it holds is not lost;
+    // only a negative count is damage.
     const RecordBytes<kReadingHeaderSize> header = in_.record<kReadingHeaderSize>();
     const uint32_t version = load_le_at<uint32_t, kVersionOffset>(header);
     history_count_ = load_le_at<int16_t, kHistoryCountOffset>(header);
-    if (static_cast<int16_t>(version & 0xFFFF) < 2 || history_count_ <= 0) {
+    if (static_cast<int16_t>(version & 0xFFFF) < 2 || history_count_ < 0) {
       services_.alert(kTitle, "This reading is obsolete or corrupted.");
       return false;
     }

@@ -19,6 +19,7 @@
 #include "navigation/ui/link_dialogs.h"
 #include "shell/file_commands.h"
 #include "shell/menu_bar.h"
+#include "shell/reading_commands.h"
 #include "shell/tool_palette.h"
 #include "shell/window_walks.h"
 #include "views/selection_follow.h"
@@ -100,6 +101,11 @@ void QuillmarchMDIFrame::command(int number) {
       break;
     case c::kAbout: show_about_box(this); break;
     case c::kBrowseLinks: browse_links_command(); break;
+    case c::kHistory: history_command(*this); break;
+    case c::kOpenReading: open_reading_command(*this); break;
+    case c::kSaveReading: save_reading_command(*this); break;
+    case c::kMarkPage: mark_page_command(*this); break;
+    case c::kMarginNote: margin_note_command(*this); break;
     case c::kNoteTool: note_tool_command(); break;
     case c::kNavigateTool: navigate_tool_command(); break;
     case c::kSelectionTool:
@@ -107,6 +113,10 @@ void QuillmarchMDIFrame::command(int number) {
       if (TOOLBARX* palette = tool_palette_of(*this)) palette->check_tool(number);
       break;
     default:
+      if (number >= c::kFirstBookmark && number <= c::kLastBookmark) {
+        use_bookmark_command(*this, number - c::kFirstBookmark);
+        break;
+      }
       // Commands about the current writing space go to the command target.
       if (WorkspacePane* pane = pane_of(command_target_window())) pane->command(number);
       break;

@@ -35,7 +35,7 @@ class Reading;
 class ViewHost;
 
 // Which file dialog the file commands ask for.
-enum class FileDialogKind { Open, SaveAs };
+enum class FileDialogKind { Open, SaveAs, OpenReading, SaveReading };
 
 class QuillmarchMDIFrame : public QMainWindow {
   Q_OBJECT

@@ -133,7 +133,12 @@ void MenuBar::update_popup(Popup popup) {
       bookmark_items_.push_back(action);
     }
     if (!action) continue;
-    action->setText(display_to_qstring(update.text));
+    QString text = display_to_qstring(update.text);
+    // A bookmark is named after a title: its "&" is a character, not a mnemonic.
+    if (update.command >= commands::kFirstBookmark && update.command <= commands::kLastBookmark) {
+      text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    }
+    action->setText(text);
     action->setEnabled(update.enabled);
   }
   if (popup == Popup::kWindows) list_workspace_windows(menu);
@@ -209,6 +214,10 @@ MenuBar* install_menu_bar(QuillmarchMDIFrame& frame) {
   QObject::connect(&frame, &QuillmarchMDIFrame::document_state_changed, menus,
                    &MenuBar::update_popups_enabled);
   return menus;
+}
+
+void rebuild_bookmark_menu(QuillmarchMDIFrame& frame) {
+  if (MenuBar* menus = frame.findChild<MenuBar*>(QString(), Qt::FindDirectChildrenOnly)) menus->update_popup(Popup::kBookmark);
 }
 
 void show_about_box(QWidget* parent) {

@@ -75,6 +75,10 @@ commands::MenuState menu_state_of(QuillmarchMDIFrame& frame);
 // when the frame says the document state changed. The frame owns the result.
 MenuBar* install_menu_bar(QuillmarchMDIFrame& frame);
 
+// The "&Bookmark" popup rebuilt from the reading's bookmarks (items 120 to 129 in slot order)
+// and "&Mark this page" relabelled, as soon as the bookmarks change. Nothing without a menu bar.
+void rebuild_bookmark_menu(QuillmarchMDIFrame& frame);
+
 // The about box ("AboutBox"): the application icon, the picture "Swash" and the version line;
 // OK closes it. Modal.
 void show_about_box(QWidget* parent);

@@ -198,11 +198,11 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
     std::set<int> enabled;
   };
   const Row rows[] = {
-      {Popup::kFile, {kNew, kOpen, kSave, kSaveAs, kClose, kExit}},
+      {Popup::kFile, {kNew, kOpen, kSave, kSaveAs, kClose, kOpenReading, kSaveReading, kExit}},
       // Clear deletes through the delete dialog, which comes later.
       {Popup::kEdit, {}},
       {Popup::kQuillmarch, {kBrowseLinks}},
-      {Popup::kNavigate, {}},
+      {Popup::kNavigate, {kHistory}},
       {Popup::kWindows, {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView}},
       {Popup::kHelp, {kAbout}},
   };
@@ -212,11 +212,11 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
   }
   // The commands of this work that have no menu item are live.
   for (int command : {kRename, kCreateTool, kNoteTool, kNavigateTool, kSelectionTool, kLinkTool,
-                      kTunnelTool, kColourless, kFirstColour + 7, kMapCleanUp}) {
+                      kTunnelTool, kColourless, kFirstColour + 7, kMapCleanUp, kHistory, kOpenReading,
+                      kSaveReading, kMarkPage, kFirstBookmark, kLastBookmark, kMarginNote}) {
     EXPECT_FALSE(lands_later(command)) << command;
   }
-  for (int command : {kChartRestructureFirst, kOutlineExpandAll, kOutlineRestructureSecond,
-                      kFirstBookmark, kLastBookmark, kMarkPage}) {
+  for (int command : {kChartRestructureFirst, kOutlineExpandAll, kOutlineRestructureSecond}) {
     EXPECT_TRUE(lands_later(command)) << command;
   }
 }

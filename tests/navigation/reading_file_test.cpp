@@ -250,6 +250,33 @@ TEST(ReadingFileReader, ReadsBackWhatTheWriterWrote) {
   EXPECT_EQ(services.alert_dump(), "");
 }
 
+// A reading whose history is empty still keeps bookmarks and notes: it is written with a
+// history count of 0 and read back whole, opening at no space.
+TEST(ReadingFileReader, AnEmptyHistoryIsReadBackWithItsBookmarksAndNotes) {
+  RecordingServices services;
+  Reading reading;
+  Bookmark kept;
+  kept.set_name("Page 3");
+  kept.in_use = 1;
+  kept.entry_count = 1;
+  kept.entries = {history_entry(3, "Page 3", 180)};
+  reading.bookmarks.put(4, kept);
+  reading.notes.save_note(services, ann(3), "still here");
+
+  const Bytes bytes = reading_file_bytes(reading, story(), services);
+  EXPECT_EQ(bytes[332], 0);
+  EXPECT_EQ(bytes[333], 0);
+  Reading loaded;
+  fill_old_reading(loaded, services);
+  const ReadingOpened opened = load_reading_bytes(loaded, story(), bytes, services);
+  EXPECT_EQ(services.alert_dump(), "");
+  EXPECT_TRUE(opened.replaced);
+  EXPECT_FALSE(opened.go_to.has_value());
+  EXPECT_EQ(opened.history_count, 0);
+  EXPECT_EQ(dump(loaded), "history 0:\nbookmark 4 Page 3: 3\nnotes 1: 3=still here\n");
+  EXPECT_EQ(reading_file_bytes(loaded, story(), services), bytes);
+}
+
 TEST(ReadingFileReader, DamagedAndForeignFilesGiveTheirMessages) {
   const std::string old_reading = "history 1:\n0 77/ann Old page\nnotes 1: 77=old note\n";
   const std::string two_pages = "history 2:\n0 1/ann Cover\n1 2/ann Second\n";
@@ -289,8 +316,6 @@ TEST(ReadingFileReader, DamagedAndForeignFilesGiveTheirMessages) {
       {"version 1", header([](Header& h) { h.version = 1; }) + history, obsolete, false, old_reading},
       {"low half of the version negative", header([](Header& h) { h.version = 0x0000FFFF; }) + history, obsolete,
        false, old_reading},
-      {"saved with an empty history", header([](Header& h) { h.history = 0; }) + free_bookmarks(10), obsolete, false,
-       old_reading},
       {"negative history count", header([](Header& h) { h.history = -3; }) + history, obsolete, false, old_reading},
       {"no room for the history: the reading stays",
        header([](Header& h) { h.history = 6; }) + history + history + history,
