@@ -6,6 +6,7 @@
 
 #include "navigation/reading.h"
 #include "shell/frame.h"
+#include "text/ui/page_sound.h"
 #include "text/ui/text_window.h"
 #include "views/ui/map_view.h"
 
@@ -47,9 +48,11 @@ class FrameViewHost : public ViewHost, public TextWindowHost {
   // Through the frame's hook, so that a test may watch the moves.
   void carry_out(const Move& move) override;
   void complete_tunnel_at(QWidget* owner, int16_t destination) override;
+  PageSounds* page_sounds() override { return &page_sounds_; }
 
  private:
   QuillmarchMDIFrame& frame_;
+  PageSounds page_sounds_;
 };
 
 // Opens a map view with the frame's host (nothing in a bare frame without one).

@@ -17,6 +17,7 @@
 #include "shell/file_commands.h"
 #include "shell/frame.h"
 #include "shell/frame_view_host.h"
+#include "shell/reading_commands.h"
 #include "shell/menu_bar.h"
 #include "shell/qt_services.h"
 #include "shell/tool_palette.h"
@@ -54,7 +55,12 @@ void join_views(QuillmarchMDIFrame& frame, FrameViewHost& host) {
 }
 
 void join_text_windows(QuillmarchMDIFrame& frame, FrameViewHost& host) {
-  frame.carry_out_move = [&host](QuillmarchMDIFrame&, const Move& move) { carry_out_text_move(host, move); };
+  // After every move the margin note dialog follows the space now shown (saving what was
+  // typed for the space left).
+  frame.carry_out_move = [&host](QuillmarchMDIFrame& moved, const Move& move) {
+    carry_out_text_move(host, move);
+    refresh_margin_note(moved);
+  };
   // Records of text windows reopen here; the views' records go to the opener joined before.
   frame.reopen_window = [&host, views = frame.reopen_window](QuillmarchMDIFrame& f,
                                                              const WindowToOpen& window) -> QMdiSubWindow* {

@@ -15,9 +15,11 @@
 
 #include "commands/command_numbers.h"
 #include "store/keywords.h"
-#include "text/bitmap.h"
 #include "text/text_hit_test.h"
 #include "text/text_scroll.h"
+#include "text/ui/page_change.h"
+#include "text/ui/page_sound.h"
+#include "widgets/bitmap_image.h"
 #include "text/ui/text_drawing.h"
 
 namespace qm {
@@ -25,17 +27,6 @@ namespace qm {
 namespace {
 
 QColor qcolour(const Colour& colour) { return QColor(colour.r, colour.g, colour.b); }
-
-QImage image_of_bitmap(const std::vector<uint8_t>& data) {
-  const std::optional<DecodedBitmap> bitmap = decode_bitmap(data);
-  if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0) return {};
-  QImage image(bitmap->width, bitmap->height, QImage::Format_RGB888);
-  for (int y = 0; y < bitmap->height; ++y) {
-    const uint8_t* row = bitmap->rgb.data() + static_cast<std::size_t>(y) * bitmap->width * 3;
-    std::copy(row, row + bitmap->width * 3, image.scanLine(y));
-  }
-  return image;
-}
 
 Rect16 rect16(const PaneRect& rect) {
   auto cut = [](int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); };
@@ -56,8 +47,18 @@ QuillmarchClass::QuillmarchClass(BookFrameClass& frame, TextWindowHost& host)
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setMouseTracking(false);
   connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &QuillmarchClass::scroll_bar_action);
-  page_change = [this](QImage, QImage, int16_t) { viewport()->update(); };
-  picture_image = image_of_bitmap;
+  // The new page comes in by the space's effect, then the space's sound plays.
+  page_change = [this](QImage before, QImage after, int16_t space) {
+    const SpaceIdentity shown = host_.document().spaces.record_at(space).identity();
+    play_page_change(page_animator_, viewport(), std::move(before), std::move(after),
+                     page_effect_for(host_.document(), space), [this, shown] {
+                       viewport()->update();
+                       const int16_t index = host_.document().spaces.index_of(shown);
+                       PageSounds* sounds = host_.page_sounds();
+                       if (sounds && host_.document().spaces.valid(index)) sounds->play(host_.document(), index);
+                     });
+  };
+  picture_image = [](const std::vector<uint8_t>& data) { return bitmap_image(data); };
   update_scroll_range();
 }
 

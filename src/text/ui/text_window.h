@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "text/ui/qt_text_metrics.h"
+#include "widgets/animator.h"
 #include "widgets/tunnel.h"
 #include "widgets/workspace_pane.h"
 
@@ -45,6 +46,7 @@ class QMdiArea;
 namespace qm {
 
 class BookFrameClass;
+class PageSounds;
 
 // What a text window asks of the desktop around it. The frame implements it for the
 // program; tests may implement it over a bare workspace.
@@ -73,6 +75,9 @@ class TextWindowHost {
   // The tunnel was dropped on a text window: the stored link goes to the space it shows.
   // Nothing by default.
   virtual void complete_tunnel_at(QWidget* owner, int16_t destination);
+  // The program's one player of page sounds (a new sound stops the one before, whichever
+  // window played it); none plays no sound.
+  virtual PageSounds* page_sounds() { return nullptr; }
 };
 
 // The positions of the text window list as link following sees them.
@@ -162,6 +167,8 @@ class QuillmarchClass : public QAbstractScrollArea {
   TextPaneState state_;
   std::vector<StyleRun> runs_;
   std::vector<QImage> images_;
+  // Plays the page-change effects over the viewport.
+  Animator page_animator_;
   std::vector<TextRange> link_ranges_;
   std::vector<TextRange> anchors_;
   QtTextMetrics metrics_;
