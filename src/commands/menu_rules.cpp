@@ -26,7 +26,6 @@ constexpr std::array kLandsLater{
     kImport,          // 145
     kExplode,         // 146
     kDocumentOptions, // 147
-    kExport,          // 148
     kCut,             // 196 writing spaces and text through the clipboard
     kCopy,            // 197
     kPaste,           // 198

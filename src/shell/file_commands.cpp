@@ -13,6 +13,8 @@
 #include <QMdiSubWindow>
 #include <QStandardPaths>
 
+#include "export/text_export.h"
+#include "export/ui/export_dialogs.h"
 #include "files/document_reader.h"
 #include "files/document_writer.h"
 #include "files/options_file.h"
@@ -211,9 +213,38 @@ QString qt_filter_from_table(const QString& table) {
 QString open_dialog_filter() { return qt_filter_from_table(kOpenFilterTable); }
 QString save_dialog_filter() { return qt_filter_from_table(kSaveFilterTable); }
 
+// The export file dialog ("Export", with the text or HTML filter) and the template dialog
+// ("HTML Template", starting in the application's directory). The question before a file is
+// replaced is the export's own, asked once the name is known.
+static QString native_export_dialog(QWidget* owner, FileDialogKind kind, const QString& initial) {
+  QFileDialog dialog(owner);
+  const bool text = kind == FileDialogKind::ExportText;
+  const std::string_view filter = text ? kTextFilesFilter : kHtmlFilesFilter;
+  dialog.setNameFilter(qt_filter_from_table(QString::fromLatin1(filter.data(), static_cast<qsizetype>(filter.size()))));
+  dialog.setDefaultSuffix(text ? "txt" : "htm");
+  if (kind == FileDialogKind::HtmlTemplate) {
+    dialog.setWindowTitle("HTML Template");
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!initial.isEmpty()) dialog.setDirectory(initial);
+  } else {
+    dialog.setWindowTitle("Export");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!initial.isEmpty()) dialog.selectFile(initial);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().front();
+}
+
 QString native_file_dialog(QWidget* owner, FileDialogKind kind, const QString& initial) {
   if (kind == FileDialogKind::OpenReading || kind == FileDialogKind::SaveReading) {
     return native_reading_dialog(owner, kind, initial);
+  }
+  if (kind == FileDialogKind::ExportText || kind == FileDialogKind::ExportHtml ||
+      kind == FileDialogKind::HtmlTemplate) {
+    return native_export_dialog(owner, kind, initial);
   }
   QFileDialog dialog(owner);
   dialog.setDefaultSuffix("qmw");

@@ -17,6 +17,7 @@
 #include "commands/command_numbers.h"
 #include "commands/note_tool.h"
 #include "navigation/ui/link_dialogs.h"
+#include "shell/export_command.h"
 #include "shell/file_commands.h"
 #include "shell/menu_bar.h"
 #include "shell/reading_commands.h"
@@ -100,6 +101,7 @@ void QuillmarchMDIFrame::command(int number) {
       }
       break;
     case c::kAbout: show_about_box(this); break;
+    case c::kExport: export_command(*this); break;
     case c::kBrowseLinks: browse_links_command(); break;
     case c::kHistory: history_command(*this); break;
     case c::kOpenReading: open_reading_command(*this); break;

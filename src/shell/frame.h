@@ -35,7 +35,7 @@ class Reading;
 class ViewHost;
 
 // Which file dialog the file commands ask for.
-enum class FileDialogKind { Open, SaveAs, OpenReading, SaveReading };
+enum class FileDialogKind { Open, SaveAs, OpenReading, SaveReading, ExportText, ExportHtml, HtmlTemplate };
 
 class QuillmarchMDIFrame : public QMainWindow {
   Q_OBJECT

@@ -198,7 +198,7 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
     std::set<int> enabled;
   };
   const Row rows[] = {
-      {Popup::kFile, {kNew, kOpen, kSave, kSaveAs, kClose, kOpenReading, kSaveReading, kExit}},
+      {Popup::kFile, {kNew, kOpen, kSave, kSaveAs, kClose, kExport, kOpenReading, kSaveReading, kExit}},
       // Clear deletes through the delete dialog, which comes later.
       {Popup::kEdit, {}},
       {Popup::kQuillmarch, {kBrowseLinks}},

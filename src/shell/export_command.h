@@ -1,0 +1,11 @@
+// "Export...": the export dialog on the current writing space, its file dialogs answered by
+// the frame's choose_file.
+#pragma once
+
+#include "shell/frame.h"
+
+namespace qm {
+
+void export_command(QuillmarchMDIFrame& frame);
+
+}  // namespace qm
