@@ -157,12 +157,21 @@ void QtServices::placard_show(std::string_view text) {
   placard_->main_text()->setText(display_to_qstring(text));
   placard_->show();
   paint_now(placard_);
+  placard_painted_ = system_tick_count();
+}
+
+bool QtServices::placard_due() {
+  constexpr uint64_t kFrameMilliseconds = 16;
+  const uint64_t now = system_tick_count();
+  if (now - placard_painted_ < kFrameMilliseconds) return false;
+  placard_painted_ = now;
+  return true;
 }
 
 void QtServices::placard_step(std::string_view text) {
   if (!placard_) return;
   placard_->step_text()->setText(display_to_qstring(text));
-  paint_now(placard_->step_text());
+  if (placard_due()) paint_now(placard_);
 }
 
 void QtServices::placard_range(int range) {
@@ -173,7 +182,7 @@ void QtServices::placard_position(int position) {
   if (!placard_) return;
   const int before = placard_->meter()->value();
   placard_->meter()->set_value(position);
-  if (placard_->meter()->value() != before) paint_now(placard_->meter());
+  if (placard_->meter()->value() != before && placard_due()) paint_now(placard_);
 }
 
 void QtServices::placard_close() { delete placard_.data(); }
