@@ -187,10 +187,6 @@ ExportDialog::ExportDialog(QWidget* owner, Document& document, int16_t current_s
   redraw();
 }
 
-QAbstractButton* ExportDialog::button(int number) const {
-  return qobject_cast<QAbstractButton*>(dialog_control(this, number));
-}
-
 void ExportDialog::redraw() {
   for (int scope : {kScopeEntireDocument, kScopeThisSpace, kScopeSpaceAndWithin, kScopePath}) {
     set_checked(this, scope, state_.scope == scope);
@@ -251,10 +247,6 @@ ExportTextOptions::ExportTextOptions(QWidget* owner, ExportOptions& record)
   redraw();
 }
 
-QAbstractButton* ExportTextOptions::button(int number) const {
-  return qobject_cast<QAbstractButton*>(dialog_control(this, number));
-}
-
 void ExportTextOptions::redraw() {
   set_checked(this, kTextOptionExportText, copy_.export_text != 0);
   set_checked(this, kTextOptionExportTitles, copy_.export_titles != 0);
@@ -306,10 +298,6 @@ ExportHtmlOptions::ExportHtmlOptions(QWidget* owner, ExportOptions& record, Serv
   template_->setFrameShape(QFrame::Panel);
   template_->setFrameShadow(QFrame::Sunken);
   redraw();
-}
-
-QAbstractButton* ExportHtmlOptions::button(int number) const {
-  return qobject_cast<QAbstractButton*>(dialog_control(this, number));
 }
 
 void ExportHtmlOptions::redraw() {

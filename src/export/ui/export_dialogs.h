@@ -16,8 +16,6 @@
 #include <string_view>
 #include <vector>
 
-class QAbstractButton;
-class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -77,7 +75,6 @@ class ExportDialog : public QDialog {
   // The path chosen in the combo, in the stored set as its links hold it (the empty name for
   // the entry shown "(---)" that stands for it; a path named "(---)" keeps its name).
   const std::string& chosen_stored_path() const { return chosen_stored_path_; }
-  QAbstractButton* button(int number) const;
   QComboBox* path_combo() const { return combo_; }
 
  private:
@@ -98,7 +95,6 @@ class ExportTextOptions : public QDialog {
   Q_OBJECT
  public:
   ExportTextOptions(QWidget* owner, ExportOptions& record);
-  QAbstractButton* button(int number) const;
   QLineEdit* after_each_space_field() const { return field_; }
 
  private:
@@ -115,7 +111,6 @@ class ExportHtmlOptions : public QDialog {
   Q_OBJECT
  public:
   ExportHtmlOptions(QWidget* owner, ExportOptions& record, Services& services, ExportFileChooser chooser);
-  QAbstractButton* button(int number) const;
   QLineEdit* url_field() const { return url_; }
   QLabel* template_text() const { return template_; }
 
