@@ -200,7 +200,9 @@ TEST(TextWindow, WithoutTypingTheFieldIsHiddenAndWithoutViewsTheViewButtons) {
     t.document.options.typing = row.typing;
     t.document.options.views = row.views;
     t.document.options.compass = row.compass;
-    BookFrameClass* window = t.open(t.space("Alone"));
+    const int16_t alone = t.space("Alone");
+    t.give_text(alone, "A space of its own.");
+    BookFrameClass* window = t.open(alone);
     ControlStrip* strip = window->strip();
     EXPECT_EQ(strip->typing_field()->isVisible(), row.typing);
     for (int number : {c::kNewMapView, c::kNewTreemapView, c::kNewOutlineView, c::kNewChartView}) {
@@ -224,6 +226,7 @@ TEST(TextWindow, TheCompassAndBackMoveThroughTheTree) {
   const int16_t p = t.space("P");
   const int16_t q = t.space("Q", p);
   const int16_t r = t.space("R", p);
+  for (int16_t index : {p, q, r}) t.give_text(index, "Somewhere in the tree.");
   BookFrameClass* window = t.open(q);
   ControlStrip* strip = window->strip();
   // From Q: up to P and right to R exist; nothing to the left or inside.
