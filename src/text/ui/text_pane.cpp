@@ -211,7 +211,6 @@ void QuillmarchClass::paint_contents(QPainter& painter, const QSize& size, int f
   const DocumentOptions& options = document.options;
   const QColor background = options.text_background ? qcolour(*options.text_background) : QColor(Qt::white);
   painter.fillRect(QRect(QPoint(0, 0), size), background);
-  if (state_.text.empty()) return;
   const RunFontRules rules{options.fonts, options.text_font_face, options.enlarge};
   TextPaint paint;
   paint.layout = &layout_;
