@@ -85,6 +85,13 @@ struct TextWindowTest : ShellTest {
     host.open_text_window(index);
     return active();
   }
+  // The gate, whose word "garden" is a link to the Garden (a space with no text), opened.
+  struct Gate {
+    int16_t gate = -1;
+    int16_t garden = -1;
+    BookFrameClass* window = nullptr;
+  };
+  Gate open_gate();
   BookFrameClass* active() { return as_text_window(frame.active_text_window()); }
   std::vector<int16_t> shown() { return frame.text_window_spaces(); }
 
@@ -104,6 +111,16 @@ struct TextWindowTest : ShellTest {
 };
 
 const std::string kGardenText = "You stand at the gate. Walk into the garden or go home.";
+
+TextWindowTest::Gate TextWindowTest::open_gate() {
+  Gate made;
+  made.gate = space("The gate");
+  made.garden = space("Garden");
+  give_text(made.gate, kGardenText);
+  text_link(made.gate, kGardenText, "garden", made.garden);
+  made.window = open(made.gate);
+  return made;
+}
 
 TEST(TextWindow, AClickOnALinkWordShowsItsDestination) {
   for (bool keep_open : {true, false}) {
@@ -145,11 +162,7 @@ TEST(TextWindow, AWordClickCountsOnlyWhenReleasedNearTheWord) {
     SCOPED_TRACE(row.beyond);
     TextWindowTest t;
     t.preferences.keep_open = false;
-    const int16_t gate = t.space("The gate");
-    const int16_t garden = t.space("Garden");
-    t.give_text(gate, kGardenText);
-    t.text_link(gate, kGardenText, "garden", garden);
-    BookFrameClass* window = t.open(gate);
+    const auto [gate, garden, window] = t.open_gate();
     const int32_t end = static_cast<int32_t>(kGardenText.find("garden") + 5);
     const QPoint press = t.point_of(window, end - 2);
     const TextPoint right = position_to_point(window->pane()->text_layout(), 0, end, CharacterSide::After);
@@ -555,15 +568,11 @@ TEST(TextWindow, AnEmptySpaceReachedByALinkOpensInEditingModeWithTheStripHidden)
   TextWindowTest t;
   t.preferences.keep_open = false;
   const int16_t other = t.space("Other");
-  const int16_t gate = t.space("The gate");
-  const int16_t garden = t.space("Garden");
   t.give_text(other, "Somewhere else.");
-  t.give_text(gate, kGardenText);
-  t.text_link(gate, kGardenText, "garden", garden);
   BookFrameClass* beside = t.open(other);
-  // Without KEEP_OPEN the second opening turns the page of the window: open beside by hand.
+  // Without KEEP_OPEN the second opening would turn the page of the first window.
   t.preferences.keep_open = true;
-  BookFrameClass* window = t.open(gate);
+  const auto [gate, garden, window] = t.open_gate();
   t.preferences.keep_open = false;
   ASSERT_NE(window, beside);
   ASSERT_TRUE(window->strip()->isVisible());
@@ -631,11 +640,7 @@ TEST(TextWindow, ShortResourcesCloseTheOldestWindowAndMaySayNoWindowOpens) {
 TEST(TextWindow, TheRightButtonDoesNothingInReadingMode) {
   TextWindowTest t;
   t.preferences.keep_open = false;
-  const int16_t gate = t.space("The gate");
-  const int16_t garden = t.space("Garden");
-  t.give_text(gate, kGardenText);
-  t.text_link(gate, kGardenText, "garden", garden);
-  BookFrameClass* window = t.open(gate);
+  const auto [gate, garden, window] = t.open_gate();
   const int16_t links = t.document.links.count();
   QWidget* viewport = window->pane()->viewport();
   const QPoint word = t.point_of(window, static_cast<int32_t>(kGardenText.find("garden") + 1));
