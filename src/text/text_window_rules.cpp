@@ -79,13 +79,6 @@ CompassMoves compass_moves(const SpaceStore& spaces, int16_t index) {
   return moves;
 }
 
-TransitionEffect page_change_effect(const KeywordTable& keywords, const SpaceIdentity& space,
-                                    TransitionEffect document_effect) {
-  const std::optional<int> own = keywords.effect_of(space);
-  if (own && *own >= 0 && *own < kTransitionEffectCount) return static_cast<TransitionEffect>(*own);
-  return document_effect;
-}
-
 int wheel_lines(int angle_delta, int& remainder) {
   constexpr int kNotch = 120;
   remainder += angle_delta;

@@ -1,9 +1,9 @@
 // The rules of a text window that need no window to decide: where a new text window goes,
 // which controls its control strip shows and which compass buttons are enabled, its caption,
-// which page-change effect a space gets, how far a wheel notch scrolls, whether a word
-// click is still a click when the button comes up, the zones along the pane's edges and the
-// cursor over them, where picture links' hot rectangles stand, and when a typed letter asks
-// to edit.
+// how far a wheel notch scrolls, whether a word click is still a click when the button comes
+// up, the zones along the pane's edges and the cursor over them, where picture links' hot
+// rectangles stand, and when a typed letter asks to edit. The page-change effect of a space
+// is the effects' own rule (text/page_effects.h).
 #pragma once
 
 #include <cstdint>
@@ -76,10 +76,6 @@ struct CompassMoves {
   bool operator==(const CompassMoves&) const = default;
 };
 CompassMoves compass_moves(const SpaceStore& spaces, int16_t index);
-
-// The page-change effect of a space: its first effect keyword, else the document's EFFECT.
-TransitionEffect page_change_effect(const KeywordTable& keywords, const SpaceIdentity& space,
-                                    TransitionEffect document_effect);
 
 // Wheel turns arrive in eighths of a degree, 120 to a notch; a notch moves three lines. The
 // part of a notch not yet used stays in `remainder` (a touchpad sends small steps).
