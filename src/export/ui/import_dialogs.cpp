@@ -172,7 +172,10 @@ namespace {
 
 // The dialog and the split, once the source is read.
 int16_t split_source(SplitContext& context, const SplitSource& source) {
-  ExploderBox box(context.owner, *context.kept, source);
+  ExplodeSettings shown = *context.kept;
+  // Explode offers "Several writing spaces" whatever was last chosen.
+  if (source.explode) shown.several = true;
+  ExploderBox box(context.owner, shown, source);
   if (!context.run_dialog || !context.run_dialog(box)) return -1;
   *context.kept = box.settings();
   QApplication::setOverrideCursor(Qt::WaitCursor);
