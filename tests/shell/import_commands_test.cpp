@@ -17,6 +17,10 @@
 
 #include "commands/command_numbers.h"
 #include "shell/file_commands.h"
+#include "shell/frame_view_host.h"
+#include "shell/menu_bar.h"
+#include "shell/startup.h"
+#include "shell/tool_palette.h"
 #include "store/structure_edits.h"
 #include "store/text_storage.h"
 #include "shell_fixture.h"
@@ -121,6 +125,49 @@ TEST(ExplodeCommand, CutsTheSelectedSpaceAndKeepsTheChoicesForTheNextTime) {
   EXPECT_EQ(shown, QStringLiteral("|"));
   EXPECT_EQ(t.document.spaces.count(), before);
   EXPECT_EQ(t.services.alert_dump(), "");
+}
+
+// The frame joined to the real map views and menus, as the program joins them.
+struct JoinedShell : ShellTest {
+  JoinedShell() {
+    join_views(frame, host);
+    menu_bar = install_menu_bar(frame);
+    install_tool_palette(frame);
+  }
+  ~JoinedShell() { qDeleteAll(frame.workspace()->subWindowList()); }
+  FrameViewHost host{frame};
+  MenuBar* menu_bar = nullptr;
+};
+
+TEST(ExplodeCommand, TheMenuItemsAreLiveAndTheMapShowsTheNewSpace) {
+  JoinedShell t;
+  t.frame.show();
+  start_document(t.frame, {});
+  const int16_t story = make_space(t.document, "Story", {PlaceKind::LastChild, 0});
+  set_text(t, story, "One.\rTwo.\rThree.\rFour.\rFive.");
+  MapFrameClass* map = as_map_view(t.frame.current_view());
+  ASSERT_NE(map, nullptr);
+  map->set_selected(story);
+  for (c::Popup popup : {c::Popup::kFile, c::Popup::kQuillmarch}) t.menu_bar->update_popup(popup);
+  for (int command : {c::kImport, c::kExplode, c::kImportTwine, c::kExportTwee}) {
+    ASSERT_NE(t.menu_bar->item(command), nullptr) << command;
+    EXPECT_TRUE(t.menu_bar->item(command)->isEnabled()) << command;
+  }
+  EXPECT_EQ(t.menu_bar->item(c::kImportTwine)->text(), QStringLiteral("Import &Twine story..."));
+  EXPECT_EQ(t.menu_bar->item(c::kExportTwee)->text(), QStringLiteral("Export as T&wee..."));
+
+  when_exploder_shows([](ExploderBox& box) {
+    box.edit(kExploderName)->selectAll();
+    QTest::keyClicks(box.edit(kExploderName), QStringLiteral("Pieces"));
+    click(box.button(kExploderOk));
+  });
+  t.menu_bar->item(c::kExplode)->trigger();
+  ASSERT_EQ(t.document.spaces.children(story).size(), 1u);
+  const int16_t made = t.document.spaces.children(story)[0];
+  EXPECT_EQ(t.document.spaces.children(made).size(), 5u);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !map->pane()->animating(); }, 10000));
+  EXPECT_EQ(map->selected(), made);
+  save_grab(t.frame, "frame_after_explode");
 }
 
 const QByteArray kTaleOne =
