@@ -261,6 +261,16 @@ TEST_F(SplitFlowTest, ImportCutsTheFileIntoSpacesInsideANewOne) {
   // The dialog's choice is kept for the next time.
   EXPECT_TRUE(kept.several);
   EXPECT_EQ(kept.name, "Chapters");
+
+  // The meter counts kilobytes: 2,500 bytes make a range of 2.
+  services.placard.clear();
+  SplitContext again = context(story, write_file("long.txt", QByteArray("word ").repeated(500)), [](ExploderBox& box) {
+    click(box.button(kExploderOk));
+    return true;
+  });
+  ASSERT_GE(import_text(again), 0);
+  ASSERT_GE(services.placard.size(), 2u);
+  EXPECT_EQ(services.placard[1], "range: 2");
 }
 
 TEST_F(SplitFlowTest, ImportRefusalsAndEndings) {
