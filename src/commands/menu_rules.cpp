@@ -23,8 +23,6 @@ constexpr std::array kLandsLater{
     kNewTextWindow,   // 141
     kEditMode,        // 142
     kPreferences,     // 144
-    kImport,          // 145
-    kExplode,         // 146
     kDocumentOptions, // 147
     kExport,          // 148
     kCut,             // 196 writing spaces and text through the clipboard
@@ -64,7 +62,7 @@ struct Rules {
     switch (popup) {
       case Popup::kFile:
         switch (item.command) {
-          case kSave: case kSaveAs: case kImport: case kExport: case kDocumentOptions:
+          case kSave: case kSaveAs: case kImport: case kExport: case kExportTwee: case kDocumentOptions:
           case kClose:
             item.enabled = loaded();
             break;

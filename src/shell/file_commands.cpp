@@ -17,6 +17,7 @@
 #include "files/document_writer.h"
 #include "files/options_file.h"
 #include "navigation/reading.h"
+#include "shell/import_commands.h"
 #include "shell/reading_commands.h"
 #include "shell/window_walks.h"
 #include "widgets/display_text.h"
@@ -214,6 +215,9 @@ QString save_dialog_filter() { return qt_filter_from_table(kSaveFilterTable); }
 QString native_file_dialog(QWidget* owner, FileDialogKind kind, const QString& initial) {
   if (kind == FileDialogKind::OpenReading || kind == FileDialogKind::SaveReading) {
     return native_reading_dialog(owner, kind, initial);
+  }
+  if (kind == FileDialogKind::ImportText || kind == FileDialogKind::ImportTwine || kind == FileDialogKind::ExportTwee) {
+    return native_import_dialog(owner, kind, initial);
   }
   QFileDialog dialog(owner);
   dialog.setDefaultSuffix("qmw");

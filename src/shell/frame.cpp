@@ -18,6 +18,7 @@
 #include "commands/note_tool.h"
 #include "navigation/ui/link_dialogs.h"
 #include "shell/file_commands.h"
+#include "shell/import_commands.h"
 #include "shell/menu_bar.h"
 #include "shell/reading_commands.h"
 #include "shell/tool_palette.h"
@@ -106,6 +107,10 @@ void QuillmarchMDIFrame::command(int number) {
     case c::kSaveReading: save_reading_command(*this); break;
     case c::kMarkPage: mark_page_command(*this); break;
     case c::kMarginNote: margin_note_command(*this); break;
+    case c::kImport: import_command(*this); break;
+    case c::kExplode: explode_command(*this); break;
+    case c::kImportTwine: import_twine_command(*this); break;
+    case c::kExportTwee: export_twee_command(*this); break;
     case c::kNoteTool: note_tool_command(); break;
     case c::kNavigateTool: navigate_tool_command(); break;
     case c::kSelectionTool:

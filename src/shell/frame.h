@@ -35,7 +35,8 @@ class Reading;
 class ViewHost;
 
 // Which file dialog the file commands ask for.
-enum class FileDialogKind { Open, SaveAs, OpenReading, SaveReading };
+// ImportTwine may answer several files, joined by kFileListSeparator.
+enum class FileDialogKind { Open, SaveAs, OpenReading, SaveReading, ImportText, ImportTwine, ExportTwee };
 
 class QuillmarchMDIFrame : public QMainWindow {
   Q_OBJECT

@@ -78,10 +78,10 @@ TEST(MenuRules, EnabledItemsOfEachPopupFollowTheState) {
   view_over_text.target.text_window_editing = true;
   const Row rows[] = {
       {"file, no document", no_document(), Popup::kFile,
-       {kNew, kOpen, kOpenReading, kSaveReading, kPrint, kPrintSetup, kExit}},
+       {kNew, kOpen, kImportTwine, kOpenReading, kSaveReading, kPrint, kPrintSetup, kExit}},
       {"file, loaded", map_view(), Popup::kFile,
-       {kNew, kOpen, kSave, kSaveAs, kClose, kImport, kExport, kOpenReading, kSaveReading,
-        kPrint, kPrintSetup, kDocumentOptions, kExit}},
+       {kNew, kOpen, kSave, kSaveAs, kClose, kImport, kExport, kImportTwine, kExportTwee, kOpenReading,
+        kSaveReading, kPrint, kPrintSetup, kDocumentOptions, kExit}},
       {"edit, view, no spaces on the clipboard", map_view(), Popup::kEdit,
        {kCut, kCopy, kClear, kPreferences}},
       {"edit, view, spaces on the clipboard", with_clipboard, Popup::kEdit,
@@ -198,10 +198,11 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
     std::set<int> enabled;
   };
   const Row rows[] = {
-      {Popup::kFile, {kNew, kOpen, kSave, kSaveAs, kClose, kOpenReading, kSaveReading, kExit}},
+      {Popup::kFile,
+       {kNew, kOpen, kSave, kSaveAs, kClose, kImport, kImportTwine, kExportTwee, kOpenReading, kSaveReading, kExit}},
       // Clear deletes through the delete dialog, which comes later.
       {Popup::kEdit, {}},
-      {Popup::kQuillmarch, {kBrowseLinks}},
+      {Popup::kQuillmarch, {kBrowseLinks, kExplode}},
       {Popup::kNavigate, {kHistory}},
       {Popup::kWindows, {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView}},
       {Popup::kHelp, {kAbout}},
