@@ -109,7 +109,7 @@ void import_twine_command(QuillmarchMDIFrame& frame, const ReportShow& show) {
   if (frame.open_map_view) frame.open_map_view(frame, document.spaces.root_index());
   if (frame.tool_palette() == nullptr && frame.create_tool_palette) frame.create_tool_palette(frame);
 
-  TwineReportBox box(&frame, kImportTwineTitle, twee_import_report_text(report));
+  TwineReportBox box(&frame, kImportTwineTitle, QString::fromStdString(twee_import_report_text(report, [](std::string_view problem) { return std::string(problem); })));
   if (show) show(box);
 }
 
@@ -137,7 +137,7 @@ void export_twee_command(QuillmarchMDIFrame& frame, const ReportShow& show) {
   }
   const std::optional<TweeExportReport> report = write_twee_file(document, chosen);
   if (!report) return;
-  TwineReportBox box(&frame, kExportTweeTitle, twee_export_report_text(*report));
+  TwineReportBox box(&frame, kExportTweeTitle, QString::fromStdString(twee_export_report_text(*report)));
   if (show) show(box);
 }
 

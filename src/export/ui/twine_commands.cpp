@@ -18,8 +18,6 @@ namespace qm {
 
 namespace {
 
-QString counted(const char* what, long long count) { return QStringLiteral("%1: %2\n").arg(QLatin1String(what)).arg(count); }
-
 QString quoted_path(const QString& path) { return QStringLiteral("\"%1\"").arg(path); }
 
 void refuse_unreadable(Services& services, const QString& path) {
@@ -28,31 +26,6 @@ void refuse_unreadable(Services& services, const QString& path) {
 }
 
 }  // namespace
-
-QString twee_import_report_text(const TweeImportReport& report) {
-  QString text;
-  text += counted("passages", report.passages);
-  text += counted("links", report.links);
-  text += counted("tags", report.tags);
-  text += counted("characters replaced by \"?\"", report.replaced_characters);
-  text += counted("problems", static_cast<long long>(report.problems.size()));
-  for (const TweeProblem& problem : report.problems) {
-    text += QStringLiteral("  ") + QString::fromStdString(problem.message) + QLatin1Char('\n');
-  }
-  return text;
-}
-
-QString twee_export_report_text(const TweeExportReport& report) {
-  QString text;
-  text += counted("passages", report.passages);
-  text += counted("text links", report.text_links);
-  text += counted("links after the text", report.links_after_text);
-  text += counted("links with a guard field or path name kept as a comment", report.commented_links);
-  text += counted("names made unique", report.renamed);
-  text += counted("tags with blanks made \"_\"", report.changed_tags);
-  text += counted("links left out", report.left_out_links);
-  return text;
-}
 
 TwineReportBox::TwineReportBox(QWidget* owner, const QString& caption, const QString& report)
     : QDialog(owner) {

@@ -25,10 +25,6 @@ namespace qm {
 inline constexpr const char* kImportTwineTitle = "Import Twine story";
 inline constexpr const char* kExportTweeTitle = "Export as Twee";
 
-// The report as lines: what the import made, and the problems one per line.
-QString twee_import_report_text(const TweeImportReport& report);
-QString twee_export_report_text(const TweeExportReport& report);
-
 // A box with the report in a read-only text field, "Copy" (the whole report to the
 // clipboard) and "OK".
 class TwineReportBox : public QDialog {
