@@ -42,9 +42,7 @@ constexpr std::array kLandsLater{
     kKeywords,        // 237
     kPathBrowser,     // 239
     kNewTreemapView,  // 302
-    kDocumentStatus,  // 400
     kNewChartView,    // 501
-    kSpaceStatus,     // 503
     kRoadmap,         // 1003
 };
 static_assert(std::is_sorted(kLandsLater.begin(), kLandsLater.end()));

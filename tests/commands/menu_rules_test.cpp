@@ -204,7 +204,7 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
       {Popup::kQuillmarch, {kBrowseLinks}},
       {Popup::kNavigate, {kHistory}},
       {Popup::kWindows, {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView}},
-      {Popup::kHelp, {kAbout}},
+      {Popup::kHelp, {kDocumentStatus, kSpaceStatus, kAbout}},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(enabled_of(update_popup(row.popup, state)), row.enabled)
