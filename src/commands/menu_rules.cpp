@@ -135,7 +135,7 @@ struct Rules {
         break;
       case Popup::kHelp:
         if (item.command == kSpaceStatus) {
-          item.enabled = loaded() && current_writing_space(target) > 0;
+          item.enabled = has_current_space_below_top(target);
         }
         break;
       case Popup::kNavigate:

@@ -17,7 +17,7 @@
 #include "commands/command_numbers.h"
 #include "shell/file_commands.h"
 #include "shell_fixture.h"
-#include "store/character_sets.h"
+#include "support/document_bytes.h"
 #include "store/structure_edits.h"
 #include "store/timestamp_text.h"
 
@@ -53,14 +53,6 @@ struct StatusTest : ShellTest {
   }
   ~StatusTest() { qDeleteAll(frame.workspace()->subWindowList()); }
 
-  void give_text(int16_t index, std::string_view display_text) {
-    WritingSpace record = *document.spaces.space(index);
-    const std::string stored = CharacterSets::standard().to_stored(display_text);
-    record.text = document.pool.copy_in(reinterpret_cast<const uint8_t*>(stored.data()),
-                                        static_cast<uint32_t>(stored.size()));
-    record.text_length = static_cast<int32_t>(stored.size());
-    document.spaces.put_space(index, record);
-  }
   // A map view whose selection is the space: the current writing space.
   void select(int16_t space) { open_fake(frame, commands::ViewKind::kMap, space); }
 
@@ -86,7 +78,7 @@ TEST(StatusDialogs, TheDocumentBoxOfANewAndOfASavedDocument) {
 
   const int16_t quay = make_space(t.document, "Quay", {PlaceKind::LastChild, t.root});
   const int16_t tower = make_space(t.document, "Tower", {PlaceKind::LastChild, t.root});
-  t.give_text(quay, "Ropes and nets");
+  give_contents(t.document, quay, "Ropes and nets");
   ASSERT_TRUE(make_link(t.document, quay, tower, "Climb", "", -1, 0, 0, std::nullopt));
   ASSERT_TRUE(recolour_space(t.document, tower, 3));
   t.dialog_answers.push_back(t.path("harbour.qmw"));
@@ -114,9 +106,9 @@ TEST(StatusDialogs, TheWritingSpaceBoxShowsItsFactsAndStoresOnlyTheEntryScript) 
   const int16_t quay = make_space(t.document, "Quay", {PlaceKind::LastChild, harbour});
   const int16_t boat = make_space(t.document, "Boat", {PlaceKind::LastChild, quay});
   const int16_t field = make_space(t.document, "Field", {PlaceKind::LastChild, t.root});
-  t.give_text(harbour, "The harbour at dawn");
-  t.give_text(quay, "Ropes\tand nets");
-  t.give_text(boat, std::string(2048, 'o'));
+  give_contents(t.document, harbour, "The harbour at dawn");
+  give_contents(t.document, quay, "Ropes\tand nets");
+  give_contents(t.document, boat, std::string(2048, 'o'));
   // Created (before anything refers to it) on the last second of 1999, modified at 14:07:09 on 6 May 2031.
   WritingSpace record = *t.document.spaces.space(harbour);
   record.id = *timestamp_of(1999, 12, 31, 23, 59, 59);

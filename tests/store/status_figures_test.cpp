@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "store/character_sets.h"
+#include "support/document_bytes.h"
 #include "store/structure_edits.h"
 #include "support/recording_services.h"
 
 namespace qm {
 namespace {
+
+using testing::give_contents;
 
 std::span<const uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
@@ -46,14 +49,6 @@ class StatusFiguresDocument : public ::testing::Test {
     document.make_new();
     root = document.spaces.root_index();
   }
-  void give_text(int16_t index, std::string_view display_text) {
-    WritingSpace record = *document.spaces.space(index);
-    const std::string stored = CharacterSets::standard().to_stored(display_text);
-    record.text = document.pool.copy_in(reinterpret_cast<const uint8_t*>(stored.data()),
-                                        static_cast<uint32_t>(stored.size()));
-    record.text_length = static_cast<int32_t>(stored.size());
-    document.spaces.put_space(index, record);
-  }
 
   testing::RecordingServices services;
   Preferences preferences;
@@ -83,10 +78,10 @@ TEST_F(StatusFiguresDocument, ASubtreeCountsItsSpacesCharactersWordsAndLinks) {
   const int16_t boat = make_space(document, "Boat", {PlaceKind::LastChild, quay});
   const int16_t tower = make_space(document, "Tower", {PlaceKind::LastChild, harbour});
   const int16_t field = make_space(document, "Field", {PlaceKind::LastChild, root});
-  give_text(harbour, "The harbour at dawn");  // 19 characters, 4 words
-  give_text(quay, "Ropes\tand nets\r\n");     // 16, 3
-  give_text(boat, "oars");                    // 4, 1
-  give_text(field, "not inside");             // outside the subtree
+  give_contents(document, harbour, "The harbour at dawn");  // 19 characters, 4 words
+  give_contents(document, quay, "Ropes\tand nets\r\n");     // 16, 3
+  give_contents(document, boat, "oars");                    // 4, 1
+  give_contents(document, field, "not inside");             // outside the subtree
   ASSERT_TRUE(make_link(document, harbour, field, "Walk", "", -1, 0, 0, std::nullopt));
   ASSERT_TRUE(make_link(document, field, harbour, "Back", "", -1, 0, 0, std::nullopt));
   ASSERT_TRUE(make_link(document, tower, harbour, "Down", "", -1, 0, 0, std::nullopt));
@@ -114,7 +109,7 @@ TEST_F(StatusFiguresDocument, ASubtreeCountsItsSpacesCharactersWordsAndLinks) {
 TEST_F(StatusFiguresDocument, ADamagedSiblingListIsWalkedOnce) {
   const int16_t a = make_space(document, "A", {PlaceKind::LastChild, root});
   const int16_t b = make_space(document, "B", {PlaceKind::LastChild, a});
-  give_text(b, "one two");
+  give_contents(document, b, "one two");
   TreeNode node = *document.spaces.node(b);
   node.next_sibling = b;  // a loop
   document.spaces.set_node(b, node);
