@@ -2,6 +2,7 @@
 // carry no item number; every field does, so that tests and the status bar can find it.
 #include "shell/status_dialogs.h"
 
+#include "commands/command_target.h"
 #include "files/options_file.h"
 #include "store/character_sets.h"
 #include "store/status_figures.h"
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "commands/command_target.h"
 #include "shell/frame.h"
 #include "widgets/control_text.h"
 #include "widgets/display_text.h"
