@@ -40,9 +40,7 @@ constexpr std::array kLandsLater{
     kKeywords,        // 237
     kPathBrowser,     // 239
     kNewTreemapView,  // 302
-    kDocumentStatus,  // 400
     kNewChartView,    // 501
-    kSpaceStatus,     // 503
     kRoadmap,         // 1003
 };
 static_assert(std::is_sorted(kLandsLater.begin(), kLandsLater.end()));
@@ -135,7 +133,7 @@ struct Rules {
         break;
       case Popup::kHelp:
         if (item.command == kSpaceStatus) {
-          item.enabled = loaded() && current_writing_space(target) > 0;
+          item.enabled = has_current_space_below_top(target);
         }
         break;
       case Popup::kNavigate:

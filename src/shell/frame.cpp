@@ -21,6 +21,7 @@
 #include "shell/import_commands.h"
 #include "shell/menu_bar.h"
 #include "shell/reading_commands.h"
+#include "shell/status_dialogs.h"
 #include "shell/tool_palette.h"
 #include "shell/window_walks.h"
 #include "views/selection_follow.h"
@@ -101,6 +102,8 @@ void QuillmarchMDIFrame::command(int number) {
       }
       break;
     case c::kAbout: show_about_box(this); break;
+    case c::kDocumentStatus: document_status_command(*this); break;
+    case c::kSpaceStatus: space_status_command(*this); break;
     case c::kBrowseLinks: browse_links_command(); break;
     case c::kHistory: history_command(*this); break;
     case c::kOpenReading: open_reading_command(*this); break;

@@ -73,6 +73,11 @@ TEST(MenuRules, EnabledItemsOfEachPopupFollowTheState) {
   views_refused.views_allowed = false;
   MenuState top_selected = map_view(0);
   MenuState selection_out_of_range = map_view(5);
+  // A loaded file may put its top space at another record than 0.
+  MenuState top_elsewhere = map_view(0);
+  top_elsewhere.target.top_space = 3;
+  MenuState top_elsewhere_selected = map_view(3);
+  top_elsewhere_selected.target.top_space = 3;
   MenuState view_over_text = map_view();
   view_over_text.target.has_text_window = true;
   view_over_text.target.text_window_editing = true;
@@ -114,6 +119,9 @@ TEST(MenuRules, EnabledItemsOfEachPopupFollowTheState) {
         kNewOutlineView, kNewTreemapView}},
       {"help, space above 0", map_view(), Popup::kHelp, {kDocumentStatus, kSpaceStatus, kAbout}},
       {"help, top space", top_selected, Popup::kHelp, {kDocumentStatus, kAbout}},
+      {"help, record 0 below a top space elsewhere", top_elsewhere, Popup::kHelp,
+       {kDocumentStatus, kSpaceStatus, kAbout}},
+      {"help, a top space elsewhere", top_elsewhere_selected, Popup::kHelp, {kDocumentStatus, kAbout}},
       {"help, no document", no_document(), Popup::kHelp, {kDocumentStatus, kAbout}},
       {"navigate, unchanged", no_document(), Popup::kNavigate,
        {kHistory, kPreviousPage, kCoverPage, kLocate, kFindText}},
@@ -205,7 +213,7 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
       {Popup::kQuillmarch, {kBrowseLinks, kExplode}},
       {Popup::kNavigate, {kHistory}},
       {Popup::kWindows, {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView}},
-      {Popup::kHelp, {kAbout}},
+      {Popup::kHelp, {kDocumentStatus, kSpaceStatus, kAbout}},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(enabled_of(update_popup(row.popup, state)), row.enabled)
