@@ -16,14 +16,7 @@ namespace qm {
 namespace {
 
 void print_report(const TweeExportReport& report, std::FILE* out) {
-  std::string text;
-  text += "passages: " + std::to_string(report.passages) + "\n";
-  text += "text links: " + std::to_string(report.text_links) + "\n";
-  text += "links after the text: " + std::to_string(report.links_after_text) + "\n";
-  text += "links with a guard field or path name kept as a comment: " + std::to_string(report.commented_links) + "\n";
-  text += "names made unique: " + std::to_string(report.renamed) + "\n";
-  text += "tags with blanks made \"_\": " + std::to_string(report.changed_tags) + "\n";
-  text += "links left out: " + std::to_string(report.left_out_links) + "\n";
+  const std::string text = twee_export_report_text(report);
   std::fwrite(text.data(), 1, text.size(), out);
   std::fflush(out);
 }

@@ -31,13 +31,7 @@ std::optional<std::string> read_file(const std::string& path) {
 }
 
 void print_report(const TweeImportReport& report, std::FILE* out) {
-  std::string text;
-  text += "passages: " + std::to_string(report.passages) + "\n";
-  text += "links: " + std::to_string(report.links) + "\n";
-  text += "tags: " + std::to_string(report.tags) + "\n";
-  text += "characters replaced by \"?\": " + std::to_string(report.replaced_characters) + "\n";
-  text += "problems: " + std::to_string(report.problems.size()) + "\n";
-  for (const TweeProblem& problem : report.problems) text += "  " + terminal_text_from_utf8(problem.message) + "\n";
+  const std::string text = twee_import_report_text(report, terminal_text_from_utf8);
   std::fwrite(text.data(), 1, text.size(), out);
   std::fflush(out);
 }

@@ -12,6 +12,9 @@ inline constexpr int kSaveAs = 193;
 inline constexpr int kClose = 194;
 inline constexpr int kImport = 145;
 inline constexpr int kExport = 148;
+// Twine stories in and out, beside Import and Export.
+inline constexpr int kImportTwine = 150;
+inline constexpr int kExportTwee = 151;
 inline constexpr int kOpenReading = 112;
 inline constexpr int kSaveReading = 113;
 inline constexpr int kPrint = 222;

@@ -23,8 +23,6 @@ constexpr std::array kLandsLater{
     kNewTextWindow,   // 141
     kEditMode,        // 142
     kPreferences,     // 144
-    kImport,          // 145
-    kExplode,         // 146
     kDocumentOptions, // 147
     kCut,             // 196 writing spaces and text through the clipboard
     kCopy,            // 197
@@ -41,9 +39,7 @@ constexpr std::array kLandsLater{
     kKeywords,        // 237
     kPathBrowser,     // 239
     kNewTreemapView,  // 302
-    kDocumentStatus,  // 400
     kNewChartView,    // 501
-    kSpaceStatus,     // 503
     kRoadmap,         // 1003
 };
 static_assert(std::is_sorted(kLandsLater.begin(), kLandsLater.end()));
@@ -63,7 +59,7 @@ struct Rules {
     switch (popup) {
       case Popup::kFile:
         switch (item.command) {
-          case kSave: case kSaveAs: case kImport: case kExport: case kDocumentOptions:
+          case kSave: case kSaveAs: case kImport: case kExport: case kExportTwee: case kDocumentOptions:
           case kClose:
             item.enabled = loaded();
             break;
@@ -136,7 +132,7 @@ struct Rules {
         break;
       case Popup::kHelp:
         if (item.command == kSpaceStatus) {
-          item.enabled = loaded() && current_writing_space(target) > 0;
+          item.enabled = has_current_space_below_top(target);
         }
         break;
       case Popup::kNavigate:

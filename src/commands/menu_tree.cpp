@@ -21,6 +21,8 @@ constexpr std::array kFileItems{
     kSeparator,
     MenuItem{kImport, "&Import..."},
     MenuItem{kExport, "&Export..."},
+    MenuItem{kImportTwine, "Import &Twine story..."},
+    MenuItem{kExportTwee, "Export as T&wee..."},
     kSeparator,
     MenuItem{kOpenReading, "&Open a saved reading..."},
     MenuItem{kSaveReading, "&Save this reading..."},

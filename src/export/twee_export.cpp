@@ -383,4 +383,16 @@ class TweeWriter {
 
 TweeExport export_twee(Document& document) { return TweeWriter(document).run(); }
 
+std::string twee_export_report_text(const TweeExportReport& report) {
+  std::string text;
+  append_report_count(text, "passages", report.passages);
+  append_report_count(text, "text links", report.text_links);
+  append_report_count(text, "links after the text", report.links_after_text);
+  append_report_count(text, "links with a guard field or path name kept as a comment", report.commented_links);
+  append_report_count(text, "names made unique", report.renamed);
+  append_report_count(text, "tags with blanks made \"_\"", report.changed_tags);
+  append_report_count(text, "links left out", report.left_out_links);
+  return text;
+}
+
 }  // namespace qm

@@ -22,6 +22,9 @@ struct TweeExportReport {
   bool operator==(const TweeExportReport&) const = default;
 };
 
+// The report as qmw prints it and the desktop shows it: one "what: count" line each.
+std::string twee_export_report_text(const TweeExportReport& report);
+
 struct TweeExport {
   std::string twee;  // UTF-8, "\n" line ends
   TweeExportReport report;

@@ -474,4 +474,27 @@ std::string fresh_ifid(Services& services) {
 }
 
 
+std::string twee_import_report_text(const TweeImportReport& report,
+                                    const std::function<std::string(std::string_view)>& shown_problem) {
+  std::string text;
+  append_report_count(text, "passages", report.passages);
+  append_report_count(text, "links", report.links);
+  append_report_count(text, "tags", report.tags);
+  append_report_count(text, "characters replaced by \"?\"", report.replaced_characters);
+  append_report_count(text, "problems", static_cast<long long>(report.problems.size()));
+  for (const TweeProblem& problem : report.problems) {
+    text += "  ";
+    text += shown_problem(problem.message);
+    text += '\n';
+  }
+  return text;
+}
+
+void append_report_count(std::string& text, std::string_view what, long long count) {
+  text += what;
+  text += ": ";
+  text += std::to_string(count);
+  text += '\n';
+}
+
 }  // namespace qm

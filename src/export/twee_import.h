@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,6 +31,15 @@ struct TweeImportReport {
   std::vector<TweeProblem> problems;  // the reader's first, then the import's
   std::string title;  // the document's title, display set
 };
+
+// The report as qmw prints it and the desktop shows it: one "what: count" line each, then
+// the problems, each on a line of its own indented by two blanks and shown through
+// `shown_problem` (UTF-8 in, as the terminal or the window wants it out).
+std::string twee_import_report_text(const TweeImportReport& report,
+                                    const std::function<std::string(std::string_view)>& shown_problem);
+
+// Appends "what: count" and a line end, the line of both Twine reports.
+void append_report_count(std::string& text, std::string_view what, long long count);
 
 // A passage that goes inside "Story data": StoryTitle, StoryData, StorySettings and
 // StoryIncludes, and every passage tagged "stylesheet" or "script".

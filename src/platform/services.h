@@ -74,6 +74,10 @@ class Services {
   // Plays a wave file asynchronously, stopping the one playing; a missing file plays nothing.
   virtual void play_page_sound(const std::string& path) = 0;
 
+  // The smallest share, in per cent, of the window system's resources still free. A platform
+  // whose windows are limited only by memory has them all.
+  virtual int free_resources_percent() { return 100; }
+
   // A file's last modification as a timestamp, or nothing when it cannot be had.
   virtual std::optional<uint32_t> file_modified_time(const std::string& path) = 0;
   virtual bool shift_key_down() = 0;

@@ -19,6 +19,7 @@
 #include "files/document_writer.h"
 #include "files/options_file.h"
 #include "navigation/reading.h"
+#include "shell/import_commands.h"
 #include "shell/reading_commands.h"
 #include "shell/window_walks.h"
 #include "widgets/display_text.h"
@@ -241,6 +242,9 @@ static QString native_export_dialog(QWidget* owner, FileDialogKind kind, const Q
 QString native_file_dialog(QWidget* owner, FileDialogKind kind, const QString& initial) {
   if (kind == FileDialogKind::OpenReading || kind == FileDialogKind::SaveReading) {
     return native_reading_dialog(owner, kind, initial);
+  }
+  if (kind == FileDialogKind::ImportText || kind == FileDialogKind::ImportTwine || kind == FileDialogKind::ExportTwee) {
+    return native_import_dialog(owner, kind, initial);
   }
   if (kind == FileDialogKind::ExportText || kind == FileDialogKind::ExportHtml ||
       kind == FileDialogKind::HtmlTemplate) {

@@ -19,8 +19,10 @@
 #include "navigation/ui/link_dialogs.h"
 #include "shell/export_command.h"
 #include "shell/file_commands.h"
+#include "shell/import_commands.h"
 #include "shell/menu_bar.h"
 #include "shell/reading_commands.h"
+#include "shell/status_dialogs.h"
 #include "shell/tool_palette.h"
 #include "shell/window_walks.h"
 #include "views/selection_follow.h"
@@ -102,12 +104,18 @@ void QuillmarchMDIFrame::command(int number) {
       break;
     case c::kAbout: show_about_box(this); break;
     case c::kExport: export_command(*this); break;
+    case c::kDocumentStatus: document_status_command(*this); break;
+    case c::kSpaceStatus: space_status_command(*this); break;
     case c::kBrowseLinks: browse_links_command(); break;
     case c::kHistory: history_command(*this); break;
     case c::kOpenReading: open_reading_command(*this); break;
     case c::kSaveReading: save_reading_command(*this); break;
     case c::kMarkPage: mark_page_command(*this); break;
     case c::kMarginNote: margin_note_command(*this); break;
+    case c::kImport: import_command(*this); break;
+    case c::kExplode: explode_command(*this); break;
+    case c::kImportTwine: import_twine_command(*this); break;
+    case c::kExportTwee: export_twee_command(*this); break;
     case c::kNoteTool: note_tool_command(); break;
     case c::kNavigateTool: navigate_tool_command(); break;
     case c::kSelectionTool:

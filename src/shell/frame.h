@@ -35,7 +35,9 @@ class Reading;
 class ViewHost;
 
 // Which file dialog the file commands ask for.
-enum class FileDialogKind { Open, SaveAs, OpenReading, SaveReading, ExportText, ExportHtml, HtmlTemplate };
+// ImportTwine may answer several files, joined by kFileListSeparator.
+enum class FileDialogKind { Open, SaveAs, OpenReading, SaveReading, ImportText, ImportTwine, ExportTwee,
+                            ExportText, ExportHtml, HtmlTemplate };
 
 class QuillmarchMDIFrame : public QMainWindow {
   Q_OBJECT

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QIcon>
 #include <QMdiSubWindow>
-#include <QScreen>
 #include <optional>
 
 #include "files/options_file.h"
@@ -16,6 +15,7 @@
 #include "widgets/control_text.h"
 #include "shell/file_commands.h"
 #include "shell/frame.h"
+#include "shell/frame_place.h"
 #include "shell/frame_view_host.h"
 #include "shell/reading_commands.h"
 #include "shell/menu_bar.h"
@@ -98,11 +98,13 @@ int run_quillmarch(QApplication& application) {
   install_menu_bar(frame);
   install_tool_palette(frame);
 
-  const QRect screen = frame.screen() != nullptr ? frame.screen()->availableGeometry() : QRect(0, 0, 700, 480);
-  frame.resize(initial_frame_size(screen.width()));
+  // The place the frame had when it last closed, else its first size.
+  const bool maximised = place_frame(frame, available_screens());
+  keep_frame_place(frame);
   frame.setWindowIcon(QIcon(picture_file("QuillmarchIcon")));
   frame.set_frame_title();
-  frame.show();
+  if (maximised) frame.showMaximized();
+  else frame.show();
 
   std::vector<std::string> arguments;
   const QStringList given = application.arguments();

@@ -21,7 +21,7 @@
 
 namespace qm {
 
-struct Document;
+class Document;
 
 inline constexpr int kPageEffectCount = 10;
 inline constexpr int kPageEffectDissolve = 9;

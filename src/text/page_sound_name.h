@@ -10,7 +10,7 @@
 
 namespace qm {
 
-struct Document;
+class Document;
 
 inline constexpr std::string_view kDefaultPageSound = "qmwlink.wav";
 

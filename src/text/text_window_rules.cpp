@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "text/text_hit_test.h"
+
 namespace qm {
 
 namespace {
@@ -77,13 +79,6 @@ CompassMoves compass_moves(const SpaceStore& spaces, int16_t index) {
   return moves;
 }
 
-TransitionEffect page_change_effect(const KeywordTable& keywords, const SpaceIdentity& space,
-                                    TransitionEffect document_effect) {
-  const std::optional<int> own = keywords.effect_of(space);
-  if (own && *own >= 0 && *own < kTransitionEffectCount) return static_cast<TransitionEffect>(*own);
-  return document_effect;
-}
-
 int wheel_lines(int angle_delta, int& remainder) {
   constexpr int kNotch = 120;
   remainder += angle_delta;
@@ -96,6 +91,45 @@ bool word_click_counts(const PaneRect& word, int32_t x, int32_t y) {
   const PaneRect widened{word.left - kClickSlack, word.top - kClickSlack, word.right + kClickSlack,
                          word.bottom + kClickSlack};
   return widened.contains(x, y);
+}
+
+PaneZone pane_zone(int32_t x, int32_t y) {
+  if (y < kPaneZone) return PaneZone::Editing;
+  if (x < kPaneZone) return PaneZone::Path;
+  return PaneZone::Text;
+}
+
+std::string_view pane_cursor(int32_t x, int32_t y, bool editing, bool path_list_shown, int32_t text_area_left) {
+  switch (pane_zone(x, y)) {
+    case PaneZone::Editing: return editing ? "NoEditCursor" : "EditCursor";
+    case PaneZone::Path: return path_list_shown ? "NoPathCursor" : "PathCursor";
+    case PaneZone::Text: break;
+  }
+  if (editing && x < text_area_left) return "RArrowCursor";
+  return {};
+}
+
+std::optional<PaneRect> picture_link_rect(const TextLayout& layout, std::span<const PictureEntry> pictures,
+                                          int first_visible, int32_t anchor_start, const HotRect& hot) {
+  // The table may be stored out of anchor order: the nearest laid-out anchor at or after the
+  // start, as the request link following gets lists only laid-out pictures.
+  std::optional<PaneRect> box;
+  int32_t nearest = 0;
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const int32_t anchor = pictures[i].anchor;
+    if (anchor < anchor_start || (box && anchor >= nearest)) continue;
+    if (std::optional<PaneRect> at = picture_rect(layout, pictures, first_visible, static_cast<int>(i))) {
+      box = at;
+      nearest = anchor;
+    }
+  }
+  if (!box) return std::nullopt;
+  return PaneRect{box->left + hot.left, box->top + hot.top, box->left + hot.right, box->top + hot.bottom};
+}
+
+bool letter_asks_to_edit(char32_t character, bool editing, bool typing) {
+  if (editing || typing) return false;
+  return (character >= U'A' && character <= U'Z') || (character >= U'a' && character <= U'z');
 }
 
 }  // namespace qm

@@ -1,18 +1,24 @@
 // The rules of a text window that need no window to decide: where a new text window goes,
 // which controls its control strip shows and which compass buttons are enabled, its caption,
-// which page-change effect a space gets, how far a wheel notch scrolls, and whether a word
-// click is still a click when the button comes up.
+// how far a wheel notch scrolls, whether a word click is still a click when the button comes
+// up, the zones along the pane's edges and the cursor over them, where picture links' hot
+// rectangles stand, and when a typed letter asks to edit. The page-change effect of a space
+// is the effects' own rule (text/page_effects.h).
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "store/document_options.h"
 #include "store/keywords.h"
+#include "store/links.h"
 #include "store/spaces.h"
+#include "store/text_storage.h"
 #include "text/text_area.h"
+#include "text/text_layout.h"
 
 namespace qm {
 
@@ -71,10 +77,6 @@ struct CompassMoves {
 };
 CompassMoves compass_moves(const SpaceStore& spaces, int16_t index);
 
-// The page-change effect of a space: its first effect keyword, else the document's EFFECT.
-TransitionEffect page_change_effect(const KeywordTable& keywords, const SpaceIdentity& space,
-                                    TransitionEffect document_effect);
-
 // Wheel turns arrive in eighths of a degree, 120 to a notch; a notch moves three lines. The
 // part of a notch not yet used stays in `remainder` (a touchpad sends small steps).
 int wheel_lines(int angle_delta, int& remainder);
@@ -82,5 +84,37 @@ int wheel_lines(int angle_delta, int& remainder);
 // A word click comes up where it still counts: inside the word's rectangle widened by the
 // slack on every side.
 bool word_click_counts(const PaneRect& word, int32_t x, int32_t y);
+
+// The strips along the pane's edges: a press in the top kPaneZone pixels is an editing-zone
+// click, one in the left kPaneZone pixels below them a path-zone click (the top edge wins in
+// the corner); everywhere else is the text.
+enum class PaneZone { Text, Editing, Path };
+PaneZone pane_zone(int32_t x, int32_t y);
+
+// The named cursor over a point of the pane (empty: the standard arrow): in the editing zone
+// "NoEditCursor" in editing mode and "EditCursor" in reading mode; in the path zone
+// "NoPathCursor" while the path list is shown and "PathCursor" while it is hidden; in editing
+// mode "RArrowCursor" left of the text area. Links get the standard arrow like any text.
+std::string_view pane_cursor(int32_t x, int32_t y, bool editing, bool path_list_shown, int32_t text_area_left);
+
+// A picture link's hot rectangle where the pane shows it: relative to the display rectangle
+// of the picture (in anchor order) that is the first whose anchor is not before the link's
+// anchor start, as link following places it. None when no such picture is laid out.
+std::optional<PaneRect> picture_link_rect(const TextLayout& layout, std::span<const PictureEntry> pictures,
+                                          int first_visible, int32_t anchor_start, const HotRect& hot);
+
+// The question a letter typed in reading mode asks (caption-less, Yes and No).
+inline constexpr std::string_view kEditQuestion = "Do you want to edit this space?";
+// Whether a character typed into the pane asks it: a letter A to Z or a to z, in reading
+// mode, with the typing field off (with it on, letters are a typed response).
+bool letter_asks_to_edit(char32_t character, bool editing, bool typing);
+
+// A new text window needs this share of the machine's resources free (per cent); short of
+// it the oldest text window closes, and if that is not enough nothing opens, with this alert
+// at the Advice level.
+inline constexpr int kLowResourcesPercent = 10;
+inline constexpr std::string_view kCreatingTextSpaceTitle = "creating text space";
+inline constexpr std::string_view kTooManyWindowsMessage =
+    "Too many windows are already open. Please close some windows first";
 
 }  // namespace qm

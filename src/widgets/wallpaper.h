@@ -9,7 +9,7 @@
 
 namespace qm {
 
-struct Document;
+class Document;
 
 // The wallpaper named by the document options, decoded once per file (again when the file
 // changes); null when none is named or the picture cannot be read.

@@ -73,15 +73,20 @@ TEST(MenuRules, EnabledItemsOfEachPopupFollowTheState) {
   views_refused.views_allowed = false;
   MenuState top_selected = map_view(0);
   MenuState selection_out_of_range = map_view(5);
+  // A loaded file may put its top space at another record than 0.
+  MenuState top_elsewhere = map_view(0);
+  top_elsewhere.target.top_space = 3;
+  MenuState top_elsewhere_selected = map_view(3);
+  top_elsewhere_selected.target.top_space = 3;
   MenuState view_over_text = map_view();
   view_over_text.target.has_text_window = true;
   view_over_text.target.text_window_editing = true;
   const Row rows[] = {
       {"file, no document", no_document(), Popup::kFile,
-       {kNew, kOpen, kOpenReading, kSaveReading, kPrint, kPrintSetup, kExit}},
+       {kNew, kOpen, kImportTwine, kOpenReading, kSaveReading, kPrint, kPrintSetup, kExit}},
       {"file, loaded", map_view(), Popup::kFile,
-       {kNew, kOpen, kSave, kSaveAs, kClose, kImport, kExport, kOpenReading, kSaveReading,
-        kPrint, kPrintSetup, kDocumentOptions, kExit}},
+       {kNew, kOpen, kSave, kSaveAs, kClose, kImport, kExport, kImportTwine, kExportTwee, kOpenReading,
+        kSaveReading, kPrint, kPrintSetup, kDocumentOptions, kExit}},
       {"edit, view, no spaces on the clipboard", map_view(), Popup::kEdit,
        {kCut, kCopy, kClear, kPreferences}},
       {"edit, view, spaces on the clipboard", with_clipboard, Popup::kEdit,
@@ -114,6 +119,9 @@ TEST(MenuRules, EnabledItemsOfEachPopupFollowTheState) {
         kNewOutlineView, kNewTreemapView}},
       {"help, space above 0", map_view(), Popup::kHelp, {kDocumentStatus, kSpaceStatus, kAbout}},
       {"help, top space", top_selected, Popup::kHelp, {kDocumentStatus, kAbout}},
+      {"help, record 0 below a top space elsewhere", top_elsewhere, Popup::kHelp,
+       {kDocumentStatus, kSpaceStatus, kAbout}},
+      {"help, a top space elsewhere", top_elsewhere_selected, Popup::kHelp, {kDocumentStatus, kAbout}},
       {"help, no document", no_document(), Popup::kHelp, {kDocumentStatus, kAbout}},
       {"navigate, unchanged", no_document(), Popup::kNavigate,
        {kHistory, kPreviousPage, kCoverPage, kLocate, kFindText}},
@@ -198,13 +206,14 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
     std::set<int> enabled;
   };
   const Row rows[] = {
-      {Popup::kFile, {kNew, kOpen, kSave, kSaveAs, kClose, kExport, kOpenReading, kSaveReading, kExit}},
+      {Popup::kFile,
+       {kNew, kOpen, kSave, kSaveAs, kClose, kImport, kExport, kImportTwine, kExportTwee, kOpenReading, kSaveReading, kExit}},
       // Clear deletes through the delete dialog, which comes later.
       {Popup::kEdit, {}},
-      {Popup::kQuillmarch, {kBrowseLinks}},
+      {Popup::kQuillmarch, {kBrowseLinks, kExplode}},
       {Popup::kNavigate, {kHistory}},
       {Popup::kWindows, {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView}},
-      {Popup::kHelp, {kAbout}},
+      {Popup::kHelp, {kDocumentStatus, kSpaceStatus, kAbout}},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(enabled_of(update_popup(row.popup, state)), row.enabled)

@@ -1,15 +1,18 @@
 // Text windows in the frame, driven as a reader drives them: clicks on link words, a typed
 // response, Back, the compass, the link list, wheel and keys, window reuse and the 20-window
-// list, a deletion elsewhere, and recorded windows reopening after a save. Pictures of what is
-// shown are saved under the grab folder.
+// list, a deletion elsewhere, recorded windows reopening after a save, the path list and the
+// edge zones, the Ctrl-held picture links, the edit question, empty spaces and the resources
+// check. Pictures of what is shown are saved under the grab folder.
 #include "text/ui/text_window.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -23,6 +26,7 @@
 #include "shell/window_walks.h"
 #include "shell_fixture.h"
 #include "store/structure_edits.h"
+#include "support/document_bytes.h"
 #include "text/text_hit_test.h"
 
 namespace qm::testing {
@@ -81,6 +85,13 @@ struct TextWindowTest : ShellTest {
     host.open_text_window(index);
     return active();
   }
+  // The gate, whose word "garden" is a link to the Garden (a space with no text), opened.
+  struct Gate {
+    int16_t gate = -1;
+    int16_t garden = -1;
+    BookFrameClass* window = nullptr;
+  };
+  Gate open_gate();
   BookFrameClass* active() { return as_text_window(frame.active_text_window()); }
   std::vector<int16_t> shown() { return frame.text_window_spaces(); }
 
@@ -100,6 +111,16 @@ struct TextWindowTest : ShellTest {
 };
 
 const std::string kGardenText = "You stand at the gate. Walk into the garden or go home.";
+
+TextWindowTest::Gate TextWindowTest::open_gate() {
+  Gate made;
+  made.gate = space("The gate");
+  made.garden = space("Garden");
+  give_text(made.gate, kGardenText);
+  text_link(made.gate, kGardenText, "garden", made.garden);
+  made.window = open(made.gate);
+  return made;
+}
 
 TEST(TextWindow, AClickOnALinkWordShowsItsDestination) {
   for (bool keep_open : {true, false}) {
@@ -141,11 +162,7 @@ TEST(TextWindow, AWordClickCountsOnlyWhenReleasedNearTheWord) {
     SCOPED_TRACE(row.beyond);
     TextWindowTest t;
     t.preferences.keep_open = false;
-    const int16_t gate = t.space("The gate");
-    const int16_t garden = t.space("Garden");
-    t.give_text(gate, kGardenText);
-    t.text_link(gate, kGardenText, "garden", garden);
-    BookFrameClass* window = t.open(gate);
+    const auto [gate, garden, window] = t.open_gate();
     const int32_t end = static_cast<int32_t>(kGardenText.find("garden") + 5);
     const QPoint press = t.point_of(window, end - 2);
     const TextPoint right = position_to_point(window->pane()->text_layout(), 0, end, CharacterSide::After);
@@ -200,7 +217,9 @@ TEST(TextWindow, WithoutTypingTheFieldIsHiddenAndWithoutViewsTheViewButtons) {
     t.document.options.typing = row.typing;
     t.document.options.views = row.views;
     t.document.options.compass = row.compass;
-    BookFrameClass* window = t.open(t.space("Alone"));
+    const int16_t alone = t.space("Alone");
+    t.give_text(alone, "A space of its own.");
+    BookFrameClass* window = t.open(alone);
     ControlStrip* strip = window->strip();
     EXPECT_EQ(strip->typing_field()->isVisible(), row.typing);
     for (int number : {c::kNewMapView, c::kNewTreemapView, c::kNewOutlineView, c::kNewChartView}) {
@@ -224,6 +243,7 @@ TEST(TextWindow, TheCompassAndBackMoveThroughTheTree) {
   const int16_t p = t.space("P");
   const int16_t q = t.space("Q", p);
   const int16_t r = t.space("R", p);
+  for (int16_t index : {p, q, r}) t.give_text(index, "Somewhere in the tree.");
   BookFrameClass* window = t.open(q);
   ControlStrip* strip = window->strip();
   // From Q: up to P and right to R exist; nothing to the left or inside.
@@ -362,6 +382,275 @@ TEST(TextWindow, AWindowKeepsItsSpaceWhenAnotherIsDeletedAndClosesWithItsOwn) {
   EXPECT_EQ(on_b->shown_space(), t.document.spaces.index_of(on_b->shown_identity().value()));
   EXPECT_EQ(t.document.spaces.title_of(on_b->shown_space()), "Beta");
   EXPECT_EQ(t.shown(), std::vector<int16_t>{on_b->shown_space()});
+}
+
+TEST(TextWindow, TheLeftEdgeShowsThePathListAndChoosingASpaceGoesThere) {
+  TextWindowTest t;
+  t.preferences.keep_open = false;
+  const int16_t a = t.space("Start");
+  const int16_t b = t.space("Bridge");
+  const int16_t c = t.space("Castle");
+  const int16_t d = t.space("Dungeon");
+  const std::string start_text = "Cross the bridge to the castle.";
+  for (int16_t index : {a, b, c, d}) t.give_text(index, index == a ? start_text : "Stones and water.");
+  const auto start = static_cast<int16_t>(start_text.find("bridge"));
+  ASSERT_TRUE(make_link(t.document, a, b, "tour", "", start, static_cast<int16_t>(start + 6), 0, std::nullopt));
+  ASSERT_TRUE(make_link(t.document, b, c, "tour", "", -1, -1, 0, std::nullopt));
+  ASSERT_TRUE(make_link(t.document, b, d, "detour", "", -1, -1, 0, std::nullopt));
+  BookFrameClass* window = t.open(a);
+  t.click(window, t.point_of(window, start + 1));  // follows "tour": the current path
+  ASSERT_EQ(window->shown_space(), b);
+  ASSERT_FALSE(window->path_list_shown());
+  QWidget* viewport = window->pane()->viewport();
+
+  // A press at the left edge that leaves the zone before coming up does nothing.
+  QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(2, 60));
+  QTest::mouseMove(viewport, QPoint(40, 60));
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(40, 60));
+  EXPECT_FALSE(window->path_list_shown());
+
+  t.click(window, QPoint(2, 60));
+  ASSERT_TRUE(window->path_list_shown());
+  PathListPanel* panel = window->path_list();
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->geometry().left(), 0);
+  EXPECT_EQ(window->pane()->geometry().left(), panel->width());
+  QComboBox* names = panel->path_names();
+  QListWidget* spaces = panel->path_spaces();
+  ASSERT_EQ(names->count(), 2);
+  EXPECT_EQ(names->itemText(0), "tour");
+  EXPECT_EQ(names->itemText(1), "detour");
+  EXPECT_EQ(names->currentText(), "tour");
+  auto items = [&] {
+    QStringList texts;
+    for (int i = 0; i < spaces->count(); ++i) texts << spaces->item(i)->text();
+    return texts.join('|').toStdString();
+  };
+  EXPECT_EQ(items(), "Start|Bridge|Castle");
+  EXPECT_EQ(spaces->currentRow(), 1);  // the shown space
+  save_grab(*window->window(), "text_window_path_list");
+
+  // Another path fills the list again; a double click on a space goes there along it.
+  names->setCurrentIndex(1);
+  Q_EMIT names->activated(1);
+  EXPECT_EQ(items(), "Bridge|Dungeon");
+  // A double click as the system sends it: a press and release, then the second press.
+  const QPoint dungeon = spaces->visualItemRect(spaces->item(1)).center();
+  QTest::mouseClick(spaces->viewport(), Qt::LeftButton, Qt::NoModifier, dungeon);
+  QTest::mouseDClick(spaces->viewport(), Qt::LeftButton, Qt::NoModifier, dungeon);
+  EXPECT_EQ(window->shown_space(), d);
+  EXPECT_EQ(t.reading.current_path, "detour");
+  EXPECT_EQ(names->count(), 1);
+  EXPECT_EQ(names->currentText(), "detour");
+  EXPECT_EQ(spaces->currentRow(), 1);
+
+  // The small button hides the panel; the pane takes the whole width again.
+  QTest::mouseClick(panel->hide_button(), Qt::LeftButton);
+  EXPECT_FALSE(window->path_list_shown());
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_EQ(window->pane()->geometry().left(), 0);
+  // The menu's command shows it again.
+  t.frame.command(c::kPathBrowser);
+  EXPECT_TRUE(window->path_list_shown());
+
+  // With BROWSE_PATHS a new window opens with its path list shown.
+  t.document.options.browse_paths = true;
+  BookFrameClass* second = t.open(c);
+  ASSERT_NE(second, window);
+  EXPECT_TRUE(second->path_list_shown());
+  EXPECT_EQ(second->path_list()->path_names()->count(), 1);
+}
+
+TEST(TextWindow, TheCursorNamesTheZoneUnderThePointer) {
+  TextWindowTest t;
+  const int16_t a = t.space("Alpha");
+  t.give_text(a, "Alpha's text, with some words in it.");
+  BookFrameClass* window = t.open(a);
+  QuillmarchClass* pane = window->pane();
+  QWidget* viewport = pane->viewport();
+  const int area_left = pane->text_layout().area().rect.left;
+  struct Row {
+    const char* name;
+    QPoint at;
+    bool editing, path_list;
+    std::string cursor;
+  };
+  const Row rows[] = {
+      {"top edge", {80, 2}, false, false, "EditCursor"},
+      {"left edge", {2, 60}, false, false, "PathCursor"},
+      {"over the text", {area_left + 10, 60}, false, false, ""},
+      {"left edge with the list shown", {2, 60}, false, true, "NoPathCursor"},
+      {"top edge in editing mode", {80, 2}, true, false, "NoEditCursor"},
+      {"left of the text in editing mode", {area_left - 10, 60}, true, false, "RArrowCursor"},
+      {"left of the text in reading mode", {area_left - 10, 60}, false, false, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (window->path_list_shown() != row.path_list) window->toggle_path_list();
+    window->set_editing_mode(row.editing);
+    QTest::mouseMove(viewport, QPoint(150, 150));
+    QTest::mouseMove(viewport, row.at);
+    EXPECT_EQ(pane->cursor_name(), row.cursor);
+    EXPECT_EQ(viewport->cursor().shape(), row.cursor.empty() ? Qt::ArrowCursor : Qt::BitmapCursor);
+  }
+}
+
+TEST(TextWindow, CtrlOutlinesThePictureLinksHotRectangles) {
+  TextWindowTest t;
+  const int16_t album = t.space("Album");
+  const int16_t beach = t.space("Beach");
+  TextPaneState pane_state;
+  pane_state.set_text("Look  here.");
+  PictureEntry picture;
+  picture.anchor = 4;
+  picture.display = {0, 0, 60, 40};
+  const std::vector<uint8_t> bitmap = small_bitmap(60, 40, 0, 160, 0);
+  picture.data_size = static_cast<uint32_t>(bitmap.size());
+  pane_state.pictures.push_back(picture);
+  pane_state.picture_data.push_back(bitmap);
+  pane_state.editing = true;
+  ASSERT_TRUE(store_from_text_window(t.document.pool, t.document.spaces, album, pane_state, 1, t.services));
+  ASSERT_TRUE(make_link(t.document, album, beach, "shore", "", 4, 5, 0, Rect16{10, 8, 40, 30}));
+  BookFrameClass* window = t.open(album);
+  QuillmarchClass* pane = window->pane();
+  const std::optional<PaneRect> shown = picture_rect(pane->text_layout(), pane->state().pictures, 0, 0);
+  ASSERT_TRUE(shown);
+  const QPoint hot_left(shown->left + 10, shown->top + 20);
+  const QColor dark_red(64, 0, 0);
+  EXPECT_NE(pane->viewport()->grab().toImage().pixelColor(hot_left), dark_red);
+  QTest::keyPress(pane, Qt::Key_Control);
+  const QImage held = pane->viewport()->grab().toImage();
+  EXPECT_EQ(held.pixelColor(hot_left), dark_red);
+  EXPECT_EQ(held.pixelColor(shown->left + 39, shown->top + 8), dark_red);  // top right corner
+  EXPECT_NE(held.pixelColor(shown->left + 25, shown->top + 20), dark_red);  // the inside stays
+  save_grab(*window->window(), "text_window_picture_link_boxes");
+  QTest::keyRelease(pane, Qt::Key_Control);
+  EXPECT_NE(pane->viewport()->grab().toImage().pixelColor(hot_left), dark_red);
+}
+
+TEST(TextWindow, ALetterTypedInReadingModeAsksWhetherToEdit) {
+  struct Row {
+    const char* name;
+    bool typing;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool answer;
+    bool asked, editing;
+  };
+  const Row rows[] = {
+      {"a letter, No", false, Qt::Key_E, Qt::NoModifier, false, true, false},
+      {"a letter, Yes", false, Qt::Key_E, Qt::ShiftModifier, true, true, true},
+      {"a digit", false, Qt::Key_5, Qt::NoModifier, true, false, false},
+      {"Ctrl and a letter", false, Qt::Key_E, Qt::ControlModifier, true, false, false},
+      {"with the typing field, letters are a response", true, Qt::Key_E, Qt::NoModifier, true, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TextWindowTest t;
+    t.document.options.typing = row.typing;
+    const int16_t a = t.space("Alpha");
+    t.give_text(a, "Alpha's text.");
+    BookFrameClass* window = t.open(a);
+    t.services.yes_no_answers.push_back(row.answer);
+    QTest::keyClick(window->pane(), row.key, row.modifiers);
+    EXPECT_EQ(t.services.questions, row.asked ? std::vector<std::string>{"Do you want to edit this space?"}
+                                              : std::vector<std::string>{});
+    EXPECT_EQ(window->editing(), row.editing);
+    // Editing mode asks nothing more.
+    if (row.editing) {
+      QTest::keyClick(window->pane(), Qt::Key_F);
+      EXPECT_EQ(t.services.questions.size(), 1u);
+    }
+  }
+}
+
+TEST(TextWindow, AnEmptySpaceReachedByALinkOpensInEditingModeWithTheStripHidden) {
+  TextWindowTest t;
+  t.preferences.keep_open = false;
+  const int16_t other = t.space("Other");
+  t.give_text(other, "Somewhere else.");
+  BookFrameClass* beside = t.open(other);
+  // Without KEEP_OPEN the second opening would turn the page of the first window.
+  t.preferences.keep_open = true;
+  const auto [gate, garden, window] = t.open_gate();
+  t.preferences.keep_open = false;
+  ASSERT_NE(window, beside);
+  ASSERT_TRUE(window->strip()->isVisible());
+  EXPECT_FALSE(window->editing());
+
+  t.click(window, t.point_of(window, static_cast<int32_t>(kGardenText.find("garden") + 1)));
+  ASSERT_EQ(window->shown_space(), garden);
+  EXPECT_TRUE(window->editing());
+  EXPECT_FALSE(window->strip()->isVisible());
+  EXPECT_EQ(window->pane()->geometry().top(), 0);
+  EXPECT_FALSE(t.document.options.show_textbar);
+  // An empty page still has its colour bar down the left edge.
+  t.document.keywords.set_colour_of(t.document.spaces.record_at(garden).identity(), 2);
+  const Rgb rgb = colour_rgb(2);
+  EXPECT_EQ(window->pane()->viewport()->grab().toImage().pixelColor(1, 100), QColor(rgb.r, rgb.g, rgb.b));
+  save_grab(*window->window(), "text_window_empty_space");
+  // The flag is every window's; the other one follows at its next layout.
+  EXPECT_TRUE(beside->strip()->isVisible());
+  beside->window()->resize(beside->window()->size() + QSize(10, 10));
+  EXPECT_FALSE(beside->strip()->isVisible());
+
+  // Back on a space with text the window reads again; the strip stays hidden until shown.
+  t.frame.command(c::kPreviousPage);
+  ASSERT_EQ(window->shown_space(), gate);
+  EXPECT_FALSE(window->editing());
+  EXPECT_FALSE(window->strip()->isVisible());
+  t.frame.command(c::kControlStrip);
+  EXPECT_TRUE(window->strip()->isVisible());
+}
+
+TEST(TextWindow, ShortResourcesCloseTheOldestWindowAndMaySayNoWindowOpens) {
+  struct Row {
+    const char* name;
+    std::deque<int> free;  // per cent free at each check
+    bool opens;
+  };
+  const Row rows[] = {
+      {"enough", {50}, true},
+      {"enough once the oldest closed", {5, 40}, true},
+      {"still short", {9, 9}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TextWindowTest t;
+    const int16_t a = t.space("Alpha");
+    const int16_t b = t.space("Beta");
+    const int16_t g = t.space("Gamma");
+    for (int16_t index : {a, b, g}) t.give_text(index, "Some text.");
+    t.open(a);
+    t.open(b);
+    t.services.free_resources = row.free;
+    t.open(g);
+    QApplication::processEvents();
+    const bool closed_oldest = row.free.front() < kLowResourcesPercent;
+    std::vector<int16_t> expected;
+    if (!closed_oldest) expected.push_back(a);
+    expected.push_back(b);
+    if (row.opens) expected.push_back(g);
+    EXPECT_EQ(t.shown(), expected);
+    EXPECT_EQ(t.services.alert_dump(),
+              row.opens ? "" : "Advice: creating text space: Too many windows are already open. Please close some windows first\n");
+  }
+}
+
+TEST(TextWindow, TheRightButtonDoesNothingInReadingMode) {
+  TextWindowTest t;
+  t.preferences.keep_open = false;
+  const auto [gate, garden, window] = t.open_gate();
+  const int16_t links = t.document.links.count();
+  QWidget* viewport = window->pane()->viewport();
+  const QPoint word = t.point_of(window, static_cast<int32_t>(kGardenText.find("garden") + 1));
+  QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, word);
+  QTest::mouseMove(viewport, word + QPoint(80, 40));
+  QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, word + QPoint(80, 40));
+  QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, word);
+  EXPECT_EQ(t.shown(), std::vector<int16_t>{gate});
+  EXPECT_EQ(t.document.links.count(), links);
+  EXPECT_EQ(t.services.beeps, 0);
 }
 
 TEST(TextWindow, AnAmpersandInATitleIsALetterInTheWindowsMenu) {

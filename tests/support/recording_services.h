@@ -38,6 +38,7 @@ class RecordingServices : public Services {
   std::string app_directory = ".";
   std::vector<std::string> font_families = {"Arial", "Times New Roman", "Courier New"};
   uint64_t ticks = 0;
+  std::deque<int> free_resources;          // per cent free, one per check; 100 when empty
 
   void show_alert(AlertLevel level, std::string_view title, std::string_view message) override;
   bool ask_yes_no(std::string_view question) override;
@@ -55,6 +56,12 @@ class RecordingServices : public Services {
   void play_page_sound(const std::string& path) override { sounds.push_back(path); }
   std::optional<uint32_t> file_modified_time(const std::string& path) override;
   bool shift_key_down() override { return shift_down; }
+  int free_resources_percent() override {
+    if (free_resources.empty()) return 100;
+    const int percent = free_resources.front();
+    free_resources.pop_front();
+    return percent;
+  }
   std::string application_directory() override { return app_directory; }
   std::vector<std::string> installed_font_families() override { return font_families; }
 

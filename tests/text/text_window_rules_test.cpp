@@ -1,8 +1,12 @@
-// Where new text windows go, what their strip shows, the compass's moves, the wheel's lines
-// and the slack of a word click.
+// Where new text windows go, what their strip shows, the compass's moves, the wheel's lines,
+// the slack of a word click, the edge zones and their cursors, where picture links stand and
+// which letters ask to edit.
 #include "text/text_window_rules.h"
 
 #include <gtest/gtest.h>
+
+#include "fake_text_metrics.h"
+#include "text/text_hit_test.h"
 
 #include "store/document.h"
 #include "store/structure_edits.h"
@@ -88,6 +92,76 @@ TEST(TextWindowRules, AWordClickCountsWithinThreePixelsOfTheWord) {
   for (const Row& row : {Row{10, 20, true}, Row{52, 30, true}, Row{7, 17, true}, Row{53, 30, false},
                          Row{30, 39, false}, Row{6, 30, false}}) {
     EXPECT_EQ(word_click_counts(word, row.x, row.y), row.counts) << row.x << "," << row.y;
+  }
+}
+
+TEST(TextWindowRules, TheEdgeZonesAndTheCursorOverThem) {
+  struct Row {
+    const char* name;
+    int32_t x, y;
+    bool editing, path_shown;
+    PaneZone zone;
+    std::string_view cursor;
+  };
+  constexpr int32_t kAreaLeft = 36;
+  const Row rows[] = {
+      {"top edge, reading", 60, 4, false, false, PaneZone::Editing, "EditCursor"},
+      {"top edge, editing", 60, 0, true, false, PaneZone::Editing, "NoEditCursor"},
+      {"the corner belongs to the top edge", 2, 2, false, true, PaneZone::Editing, "EditCursor"},
+      {"left edge, list hidden", 4, 40, false, false, PaneZone::Path, "PathCursor"},
+      {"left edge, list shown", 0, 40, true, true, PaneZone::Path, "NoPathCursor"},
+      {"just inside the zones", 5, 5, false, false, PaneZone::Text, ""},
+      {"left of the text in editing mode", 20, 40, true, false, PaneZone::Text, "RArrowCursor"},
+      {"left of the text in reading mode", 20, 40, false, false, PaneZone::Text, ""},
+      {"over the text", 80, 40, true, false, PaneZone::Text, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(pane_zone(row.x, row.y), row.zone);
+    EXPECT_EQ(pane_cursor(row.x, row.y, row.editing, row.path_shown, kAreaLeft), row.cursor);
+  }
+}
+
+TEST(TextWindowRules, OnlyALetterInReadingModeWithoutTypingAsksToEdit) {
+  struct Row {
+    char32_t character;
+    bool editing, typing, asks;
+  };
+  const Row rows[] = {
+      {U'a', false, false, true},  {U'Z', false, false, true},  {U'm', true, false, false},
+      {U'm', false, true, false},  {U'7', false, false, false}, {U'@', false, false, false},
+      {U'[', false, false, false}, {U'\u00e9', false, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(static_cast<uint32_t>(row.character));
+    EXPECT_EQ(letter_asks_to_edit(row.character, row.editing, row.typing), row.asks);
+  }
+}
+
+TEST(TextWindowRules, APictureLinkStandsOnTheFirstPictureFromItsAnchor) {
+  // Pictures at characters 1 and 4, stored out of anchor order; both 10 wide.
+  testing::LaidOutText laid_out;
+  laid_out.text = "a  b  c";
+  laid_out.pictures = {testing::picture_at(4, 10, 20), testing::picture_at(1, 10, 10)};
+  laid_out.lay_out(testing::narrow_pane());
+  const PaneRect first = *picture_rect(laid_out.layout, laid_out.pictures, 0, 1);
+  const PaneRect second = *picture_rect(laid_out.layout, laid_out.pictures, 0, 0);
+  const HotRect hot{2, 3, 8, 9};
+  struct Row {
+    const char* name;
+    int32_t anchor_start;
+    std::optional<PaneRect> rect;
+  };
+  const Row rows[] = {
+      {"before every picture: the first", 0, PaneRect{first.left + 2, first.top + 3, first.left + 8, first.top + 9}},
+      {"on the first picture's anchor", 1, PaneRect{first.left + 2, first.top + 3, first.left + 8, first.top + 9}},
+      {"between them: the later one", 2,
+       PaneRect{second.left + 2, second.top + 3, second.left + 8, second.top + 9}},
+      {"after every picture: none", 5, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(picture_link_rect(laid_out.layout, laid_out.pictures, 0, row.anchor_start, hot), row.rect);
   }
 }
 

@@ -10,7 +10,7 @@
 
 namespace qm {
 
-struct Document;
+class Document;
 
 // Where page sounds are played; the program's output is Qt Multimedia's, made on first use.
 class SoundOutput {

@@ -50,6 +50,18 @@ const BarTemplate& reader_bar_template() {
 constexpr int kViewButtons[] = {commands::kNewMapView, commands::kNewTreemapView, commands::kNewOutlineView,
                                 commands::kNewChartView};
 
+// A new window needs resources: short of them the oldest text window closes first, and if
+// that is not enough the reader is told and nothing opens.
+bool resources_allow_text_window(TextWindowHost& host) {
+  Services& services = host.document().services();
+  if (services.free_resources_percent() >= kLowResourcesPercent) return true;
+  const std::vector<QMdiSubWindow*> windows = host.text_windows();
+  if (!windows.empty()) windows.front()->close();
+  if (services.free_resources_percent() >= kLowResourcesPercent) return true;
+  services.show_alert(AlertLevel::Advice, kCreatingTextSpaceTitle, kTooManyWindowsMessage);
+  return false;
+}
+
 }  // namespace
 
 int16_t TextWindowHost::choose_link(QWidget* owner, int16_t source, const std::vector<uint8_t>& marks) {
@@ -135,8 +147,18 @@ void ControlStrip::resizeEvent(QResizeEvent* event) {
 BookFrameClass::BookFrameClass(TextWindowHost& host) : QWidget(nullptr), host_(host) {
   setObjectName(QStringLiteral("BookFrameClass"));
   setAttribute(Qt::WA_DeleteOnClose);
-  strip_ = new ControlStrip(host, this);
   pane_ = new QuillmarchClass(*this, host);
+  strip_ = new ControlStrip(host, this);
+  path_list_ = new PathListPanel(host.document(), host.reading(), [this] { return shown_space(); }, this);
+  path_list_->hide();
+  path_list_->space_chosen = [this](int16_t space) {
+    LinkFollowing following(host_.document(), host_.reading());
+    host_.carry_out(following.go_to(text_window_spaces(host_), position(), space));
+    update();
+  };
+  path_list_->hide_requested = [this] {
+    if (path_list_shown_) toggle_path_list();
+  };
   setFocusProxy(pane_);
   setMinimumWidth(kMinTextWindowWidth);
   host_.document().context.notifier.add_observer(this);
@@ -181,8 +203,38 @@ void BookFrameClass::lay_out() {
   const int strip_height = strip_shown ? strip_->strip_height() : 0;
   strip_->setVisible(strip_shown);
   strip_->setGeometry(0, 0, width(), strip_height);
-  pane_->setGeometry(0, strip_height, width(), std::max(0, height() - strip_height));
+  // The ribbon and the ruler come with editing mode; in reading mode they take no height.
+  const int below = std::max(0, height() - strip_height);
+  const int panel_width = path_list_->width();
+  path_list_->setGeometry(path_list_shown_ ? 0 : -panel_width, strip_height, panel_width, below);
+  path_list_->setVisible(path_list_shown_);
+  const int left = path_list_shown_ ? panel_width : 0;
+  pane_->setGeometry(left, strip_height, std::max(0, width() - left), below);
   store_window_rect();
+}
+
+void BookFrameClass::toggle_path_list() {
+  path_list_shown_ = !path_list_shown_;
+  lay_out();
+  if (path_list_shown_) {
+    path_list_->refresh();
+  } else {
+    pane_->viewport()->update();
+  }
+}
+
+void BookFrameClass::set_editing_mode(bool editing) {
+  const Document& document = host_.document();
+  const int16_t index = shown_space();
+  if (!document.spaces.valid(index) || document.spaces.is_root(index)) return;
+  pane_->set_editing(editing);
+  lay_out();
+  pane_->viewport()->update();
+}
+
+void BookFrameClass::hide_control_strip() {
+  host_.document().options.show_textbar = false;
+  lay_out();
 }
 
 void BookFrameClass::store_window_rect() {
@@ -220,13 +272,16 @@ void BookFrameClass::show_space(int16_t index, int16_t arrival, bool editing) {
         placing_ = false;
       }
     }
-    shown_ = document.spaces.record_at(index).identity();
-    pane_->set_editing(editing);
+    const WritingSpace& record = document.spaces.record_at(index);
+    shown_ = record.identity();
+    // A space with no text and no picture is shown in editing mode at once.
+    pane_->set_editing(editing || (record.text_length <= 0 && record.picture_data_length <= 0));
     QApplication::setOverrideCursor(Qt::BusyCursor);
     pane_->load_space(index);
     QApplication::restoreOverrideCursor();
     retitle();
     update_strip();
+    if (path_list_shown_) path_list_->refresh();
   }
   if (arrival > 0) pane_->show_position(arrival);
 }
@@ -244,6 +299,7 @@ bool BookFrameClass::BOOKFRAMEPROC(int number) {
       document.options.show_textbar = !document.options.show_textbar;
       lay_out();
       break;
+    case c::kPathBrowser: toggle_path_list(); break;
     case strip::kSubmitResponse:
     case strip::kTypingField: submit_response(); break;
     case strip::kCompassUp: structural(StructuralMove::Parent); break;
@@ -303,7 +359,12 @@ bool BookFrameClass::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void BookFrameClass::space_removed(int16_t) {
-  if (!shown_ || shown_space() >= 0) return;
+  if (!shown_) return;
+  if (shown_space() >= 0) {
+    // The list's items carry indexes, which the deletion shifted.
+    if (path_list_shown_) path_list_->refresh();
+    return;
+  }
   // The space is gone: the window closes once the change is over.
   QPointer<QMdiSubWindow> window(window_);
   QTimer::singleShot(0, this, [window] {
@@ -314,13 +375,18 @@ void BookFrameClass::space_removed(int16_t) {
 
 void BookFrameClass::space_renamed(int16_t index) {
   if (index == shown_space()) retitle();
+  // The path list names its spaces by title and carries their indexes.
+  if (path_list_shown_) path_list_->fill_list();
 }
 
 void BookFrameClass::space_recoloured(int16_t index) {
   if (index == shown_space()) pane_->viewport()->update();
 }
 
-void BookFrameClass::links_changed() { pane_->links_changed(); }
+void BookFrameClass::links_changed() {
+  pane_->links_changed();
+  if (path_list_shown_) path_list_->refresh();
+}
 
 BookFrameClass* as_text_window(QMdiSubWindow* window) {
   return window ? qobject_cast<BookFrameClass*>(window->widget()) : nullptr;
@@ -345,7 +411,7 @@ BookFrameClass* open_text_frame(TextWindowHost& host, int16_t space, std::option
   }
 
   QMdiArea* workspace = host.workspace();
-  if (workspace == nullptr) return nullptr;
+  if (workspace == nullptr || !resources_allow_text_window(host)) return nullptr;
   QApplication::setOverrideCursor(Qt::BusyCursor);
   std::optional<PaneRect> given;
   if (rect) given = PaneRect{rect->left(), rect->top(), rect->right() + 1, rect->bottom() + 1};
@@ -372,6 +438,7 @@ BookFrameClass* open_text_frame(TextWindowHost& host, int16_t space, std::option
     return nullptr;
   }
   frame->entered_ = true;
+  frame->path_list_shown_ = document.options.browse_paths;
   window->setGeometry(place.left, place.top, place.width(), place.height());
   QObject::connect(window, &QMdiSubWindow::aboutToActivate, frame, [frame] { frame->activated(); });
   frame->lay_out();
@@ -420,6 +487,7 @@ void carry_out_text_move(TextWindowHost& host, const Move& move) {
       frame->pane()->set_editing(move.editing);
       break;
   }
+  if (move.editing) frame->hide_control_strip();
   if (move.arrival > 0) frame->pane()->show_position(move.arrival);
 }
 

@@ -1,7 +1,8 @@
 // The text pane `QuillmarchClass`: the shown space's text laid out for the pane's width,
 // painted by paint_text_pane, scrolled by whole lines, and read by the mouse and the keys.
-// Reading mode keeps one pending word click: pressed on a word, framed in the link colour
-// while the pointer stays on it, followed when the button comes up within the slack.
+// Reading mode keeps one pending click: a word pressed, framed in the link colour while the
+// pointer stays on it and followed when the button comes up within the slack; or a press in
+// the path zone, which shows or hides the path list when it comes up there.
 #include "text/ui/text_window.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include "text/ui/page_sound.h"
 #include "widgets/bitmap_image.h"
 #include "text/ui/text_drawing.h"
+#include "widgets/named_pictures.h"
 
 namespace qm {
 
@@ -45,7 +47,8 @@ QuillmarchClass::QuillmarchClass(BookFrameClass& frame, TextWindowHost& host)
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-  viewport()->setMouseTracking(false);
+  // The cursor follows the pointer over the zones along the edges.
+  viewport()->setMouseTracking(true);
   connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &QuillmarchClass::scroll_bar_action);
   // The new page comes in by the space's effect, then the space's sound plays.
   page_change = [this](QImage before, QImage after, int16_t space) {
@@ -98,6 +101,7 @@ void QuillmarchClass::collect_links() {
   const Document& document = host_.document();
   link_ranges_.clear();
   anchors_.clear();
+  picture_links_.clear();
   const int16_t index = shown_index();
   if (!document.spaces.valid(index)) return;
   const SpaceIdentity identity = document.spaces.record_at(index).identity();
@@ -105,7 +109,12 @@ void QuillmarchClass::collect_links() {
   for (int16_t link : document.links.indexes_from(identity)) {
     LinkRecord record;
     if (document.links.read(link, &record, nullptr, nullptr) != LinkReadStatus::Done) continue;
-    if (record.anchor_start < 0 || record.hot.top != -1 || record.anchor_length <= 0) continue;
+    if (record.anchor_start < 0) continue;
+    if (record.hot.top != -1) {
+      picture_links_.push_back({record.anchor_start, record.hot});
+      continue;
+    }
+    if (record.anchor_length <= 0) continue;
     anchors_.push_back({record.anchor_start, record.anchor_start + record.anchor_length});
   }
 }
@@ -203,7 +212,6 @@ void QuillmarchClass::paint_contents(QPainter& painter, const QSize& size, int f
   const DocumentOptions& options = document.options;
   const QColor background = options.text_background ? qcolour(*options.text_background) : QColor(Qt::white);
   painter.fillRect(QRect(QPoint(0, 0), size), background);
-  if (state_.text.empty()) return;
   const RunFontRules rules{options.fonts, options.text_font_face, options.enlarge};
   TextPaint paint;
   paint.layout = &layout_;
@@ -236,7 +244,23 @@ void QuillmarchClass::paint_contents(QPainter& painter, const QSize& size, int f
   paint.pane_height = size.height();
   const int drawn = paint_text_pane(painter, paint);
   if (full && first_visible == first_visible_) lines_per_page_ = std::max(1, drawn - 1);
-  if (link_boxes_) paint_link_boxes(painter, layout_, first_visible, anchors_);
+  if (link_boxes_) {
+    paint_link_boxes(painter, layout_, first_visible, anchors_);
+    paint_picture_link_boxes(painter, first_visible);
+  }
+}
+
+void QuillmarchClass::paint_picture_link_boxes(QPainter& painter, int first_visible) const {
+  painter.save();
+  painter.setPen(QPen(QColor(64, 0, 0), 1));
+  painter.setBrush(Qt::NoBrush);
+  for (const PictureLink& link : picture_links_) {
+    const std::optional<PaneRect> hot =
+        picture_link_rect(layout_, state_.pictures, first_visible, link.anchor_start, link.hot);
+    if (!hot || hot->width() <= 0 || hot->height() <= 0) continue;
+    painter.drawRect(hot->left, hot->top, hot->width() - 1, hot->height() - 1);
+  }
+  painter.restore();
 }
 
 void QuillmarchClass::paintEvent(QPaintEvent* event) {
@@ -314,9 +338,16 @@ void QuillmarchClass::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const QPoint at = event->position().toPoint();
   click_ = {};
-  // The editing and path zones along the top and left edges come with editing mode and the
-  // path list.
-  if (at.y() < kPaneZone || at.x() < kPaneZone) return;
+  switch (pane_zone(at.x(), at.y())) {
+    case PaneZone::Editing: return;  // the editing zone comes with editing mode
+    case PaneZone::Path:
+      click_.active = true;
+      click_.kind = PaneZone::Path;
+      click_.armed = true;
+      click_.point = at;
+      return;
+    case PaneZone::Text: break;
+  }
   if (state_.editing && !event->modifiers().testFlag(Qt::ControlModifier)) return;
   const std::span<const uint8_t> text(state_.text.data(), static_cast<std::size_t>(state_.length()));
   const TextHit hit = point_to_position(layout_, text, state_.pictures, first_visible_, state_.editing, at.x(), at.y());
@@ -328,9 +359,26 @@ void QuillmarchClass::mousePressEvent(QMouseEvent* event) {
   viewport()->update(QRect(hit.word_rect.left, hit.word_rect.top, hit.word_rect.width(), hit.word_rect.height()));
 }
 
+void QuillmarchClass::update_cursor(const QPoint& at) {
+  const std::string_view name =
+      pane_cursor(at.x(), at.y(), state_.editing, frame_.path_list_shown(), layout_.area().rect.left);
+  if (name == cursor_name_) return;
+  cursor_name_ = std::string(name);
+  if (cursor_name_.empty()) {
+    viewport()->setCursor(Qt::ArrowCursor);
+  } else {
+    viewport()->setCursor(named_cursor(cursor_name_));
+  }
+}
+
 void QuillmarchClass::mouseMoveEvent(QMouseEvent* event) {
-  if (!click_.active) return;
   const QPoint at = event->position().toPoint();
+  update_cursor(at);
+  if (!click_.active) return;
+  if (click_.kind == PaneZone::Path) {
+    click_.armed = pane_zone(at.x(), at.y()) == PaneZone::Path && viewport()->rect().contains(at);
+    return;
+  }
   const bool inside = click_.word.contains(at.x(), at.y());
   if (inside == click_.armed) return;
   click_.armed = inside;
@@ -342,8 +390,13 @@ void QuillmarchClass::mouseReleaseEvent(QMouseEvent* event) {
   if (!click_.active || event->button() != Qt::LeftButton) return;
   const PendingClick click = click_;
   click_ = {};
-  viewport()->update(QRect(click.word.left, click.word.top, click.word.width(), click.word.height()));
   const QPoint at = event->position().toPoint();
+  if (click.kind == PaneZone::Path) {
+    if (pane_zone(at.x(), at.y()) == PaneZone::Path && viewport()->rect().contains(at)) frame_.toggle_path_list();
+    update_cursor(at);
+    return;
+  }
+  viewport()->update(QRect(click.word.left, click.word.top, click.word.width(), click.word.height()));
   if (!word_click_counts(click.word, at.x(), at.y())) return;
   follow(click_request(click.point));
 }
@@ -408,6 +461,7 @@ void QuillmarchClass::keyPressEvent(QKeyEvent* event) {
       return;
     default: break;
   }
+  if (ask_to_edit(*event)) return;
   // Other keys go on to the typing field as they are, so that a reader can type a response
   // without clicking into it.
   QLineEdit* field = frame_.strip()->typing_field();
@@ -417,6 +471,20 @@ void QuillmarchClass::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QAbstractScrollArea::keyPressEvent(event);
+}
+
+bool QuillmarchClass::ask_to_edit(const QKeyEvent& event) {
+  const QString text = event.text();
+  if (text.size() != 1 || (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    return false;
+  }
+  Document& document = host_.document();
+  if (!letter_asks_to_edit(text.front().unicode(), state_.editing, document.options.typing)) return false;
+  const int16_t index = shown_index();
+  if (!document.spaces.valid(index) || document.spaces.is_root(index)) return false;
+  // Typing the letter itself comes with editing.
+  if (document.services().ask_yes_no(kEditQuestion)) frame_.set_editing_mode(true);
+  return true;
 }
 
 void QuillmarchClass::keyReleaseEvent(QKeyEvent* event) {

@@ -7,7 +7,11 @@
 // A window holds the identity of the space it shows, never its index: a deletion elsewhere
 // shifts indexes but can never make it show or store another space, and the window closes
 // when its own space is gone. The pane is built for two modes; everything here is reading
-// mode, and the editing mode's flag is only carried.
+// mode, and the editing mode's flag is only carried: entering it lays the window out again.
+//
+// Shared and per window: the control strip's flag is the document's SHOW_TEXTBAR, one for
+// every text window (a window that changes it lays itself out, the others follow at their
+// next layout); the path list's flag and the editing flag belong to each window.
 #pragma once
 
 // The engine's headers come before Qt's: Qt's keyword macros must not reach them.
@@ -35,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "text/ui/path_list_panel.h"
 #include "text/ui/qt_text_metrics.h"
 #include "widgets/animator.h"
 #include "widgets/tunnel.h"
@@ -113,6 +118,8 @@ class QuillmarchClass : public QAbstractScrollArea {
   void scroll_to_line(int line);
   bool editing() const { return state_.editing; }
   void set_editing(bool editing) { state_.editing = editing; }
+  // The named cursor the pane shows now (empty: the standard arrow).
+  const std::string& cursor_name() const { return cursor_name_; }
   // The title band's text (the space was renamed).
   void set_title(std::string title);
   // The links changed: the link style and the link boxes follow.
@@ -150,6 +157,7 @@ class QuillmarchClass : public QAbstractScrollArea {
  private:
   struct PendingClick {
     bool active = false;
+    PaneZone kind = PaneZone::Text;  // a word click, or a press in the path zone
     bool armed = false;
     QPoint point;
     int32_t position = 0;
@@ -161,6 +169,10 @@ class QuillmarchClass : public QAbstractScrollArea {
   void paint_contents(QPainter& painter, const QSize& size, int first_visible, bool full);
   void collect_links();
   int16_t shown_index() const;
+  void update_cursor(const QPoint& at);
+  void paint_picture_link_boxes(QPainter& painter, int first_visible) const;
+  // A letter typed in reading mode: asks whether to edit; true when it was asked.
+  bool ask_to_edit(const QKeyEvent& event);
 
   BookFrameClass& frame_;
   TextWindowHost& host_;
@@ -171,6 +183,12 @@ class QuillmarchClass : public QAbstractScrollArea {
   Animator page_animator_;
   std::vector<TextRange> link_ranges_;
   std::vector<TextRange> anchors_;
+  struct PictureLink {
+    int32_t anchor_start = 0;
+    HotRect hot;
+  };
+  std::vector<PictureLink> picture_links_;
+  std::string cursor_name_;
   QtTextMetrics metrics_;
   TextLayout layout_;
   int first_visible_ = 0;
@@ -216,6 +234,8 @@ class BookFrameClass : public QWidget, public WorkspacePane, public TunnelDropTa
 
   QuillmarchClass* pane() const { return pane_; }
   ControlStrip* strip() const { return strip_; }
+  PathListPanel* path_list() const { return path_list_; }
+  bool path_list_shown() const { return path_list_shown_; }
   QMdiSubWindow* window() const { return window_; }
   TextWindowHost& host() const { return host_; }
 
@@ -238,8 +258,17 @@ class BookFrameClass : public QWidget, public WorkspacePane, public TunnelDropTa
   // Arrival above 0 brings that character's line into view.
   void show_space(int16_t index, int16_t arrival = 0, bool editing = false);
   std::optional<SpaceIdentity> shown_identity() const { return shown_; }
-  // Lays the window out: the strip (when the control strip is shown) and the pane.
+  // Lays the window out: the strip (when the control strip is shown), the path list at the
+  // left (when shown) and the pane.
   void lay_out();
+  // Shows or hides the path list (filled for the shown space when it appears).
+  void toggle_path_list();
+  // Editing mode on or off; nothing for a window that shows no space. The window is laid out
+  // again.
+  void set_editing_mode(bool editing);
+  // A space with no text and no picture was reached by link following: the shared control
+  // strip flag goes off and this window is laid out again.
+  void hide_control_strip();
   // The strip's controls and the compass, for the options and the shown space.
   void update_strip();
   // This window's position in the text window list (for link following).
@@ -266,6 +295,8 @@ class BookFrameClass : public QWidget, public WorkspacePane, public TunnelDropTa
   const QObject* watched_window_ = nullptr;
   ControlStrip* strip_ = nullptr;
   QuillmarchClass* pane_ = nullptr;
+  PathListPanel* path_list_ = nullptr;
+  bool path_list_shown_ = false;
   std::optional<SpaceIdentity> shown_;
   bool entered_ = false;
   bool placing_ = false;  // the window is being placed: its rectangle is not stored
