@@ -44,6 +44,12 @@ void paint_now(QWidget* widget) {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+// The step text and the meter, which change as the work goes on.
+void paint_placard_progress(Placard& placard) {
+  placard.step_text()->repaint();
+  paint_now(placard.meter());
+}
+
 }  // namespace
 
 std::array<std::string_view, 3> alert_paragraphs(AlertLevel level) {
@@ -161,7 +167,7 @@ void QtServices::placard_show(std::string_view text) {
 }
 
 bool QtServices::placard_due() {
-  constexpr uint64_t kFrameMilliseconds = 16;
+  constexpr uint64_t kFrameMilliseconds = 33;
   const uint64_t now = system_tick_count();
   if (now - placard_painted_ < kFrameMilliseconds) return false;
   placard_painted_ = now;
@@ -171,7 +177,7 @@ bool QtServices::placard_due() {
 void QtServices::placard_step(std::string_view text) {
   if (!placard_) return;
   placard_->step_text()->setText(display_to_qstring(text));
-  if (placard_due()) paint_now(placard_);
+  if (placard_due()) paint_placard_progress(*placard_);
 }
 
 void QtServices::placard_range(int range) {
@@ -182,7 +188,7 @@ void QtServices::placard_position(int position) {
   if (!placard_) return;
   const int before = placard_->meter()->value();
   placard_->meter()->set_value(position);
-  if (placard_->meter()->value() != before && placard_due()) paint_now(placard_);
+  if (placard_->meter()->value() != before && placard_due()) paint_placard_progress(*placard_);
 }
 
 void QtServices::placard_close() { delete placard_.data(); }

@@ -82,7 +82,7 @@ class QtServices : public Services {
   QPointer<QWidget> alert_owner_;
   QPointer<Placard> placard_;
   // When the placard's step text and meter were last painted: a long run changes them
-  // thousands of times a second, and they are painted at most once a frame.
+  // thousands of times a second, and they are painted some thirty times a second.
   uint64_t placard_painted_ = 0;
   bool placard_due();
 };
