@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #include <optional>
 #include <string>
@@ -27,8 +29,13 @@ namespace {
 class EffectOutput : public SoundOutput {
  public:
   void play(const QUrl& sound) override {
-    // Made on the first sound, so that a program that plays none never opens the audio device.
-    if (!effect_) effect_ = std::make_unique<QSoundEffect>();
+    // Made on the first sound, so that a program that plays none never opens the audio device;
+    // without any audio output the page is silent and no sound effect is made (its sample
+    // cache can then hang the program's exit waiting for a device that never answers).
+    if (!effect_) {
+      if (QMediaDevices::audioOutputs().isEmpty()) return;
+      effect_ = std::make_unique<QSoundEffect>();
+    }
     effect_->stop();
     effect_->setSource(sound);
     effect_->play();  // plays once loaded when loading takes a while
