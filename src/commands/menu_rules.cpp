@@ -22,10 +22,8 @@ constexpr std::array kLandsLater{
     kFindText,        // 118
     kNewTextWindow,   // 141
     kEditMode,        // 142
-    kPreferences,     // 144
     kImport,          // 145
     kExplode,         // 146
-    kDocumentOptions, // 147
     kExport,          // 148
     kCut,             // 196 writing spaces and text through the clipboard
     kCopy,            // 197

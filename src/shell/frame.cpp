@@ -19,6 +19,8 @@
 #include "navigation/ui/link_dialogs.h"
 #include "shell/file_commands.h"
 #include "shell/menu_bar.h"
+#include "shell/options_dialogs.h"
+#include "shell/preferences_dialog.h"
 #include "shell/reading_commands.h"
 #include "shell/tool_palette.h"
 #include "shell/window_walks.h"
@@ -100,6 +102,8 @@ void QuillmarchMDIFrame::command(int number) {
       }
       break;
     case c::kAbout: show_about_box(this); break;
+    case c::kDocumentOptions: document_options_command(*this); break;
+    case c::kPreferences: preferences_command(*this); break;
     case c::kBrowseLinks: browse_links_command(); break;
     case c::kHistory: history_command(*this); break;
     case c::kOpenReading: open_reading_command(*this); break;

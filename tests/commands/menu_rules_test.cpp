@@ -198,9 +198,9 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
     std::set<int> enabled;
   };
   const Row rows[] = {
-      {Popup::kFile, {kNew, kOpen, kSave, kSaveAs, kClose, kOpenReading, kSaveReading, kExit}},
+      {Popup::kFile, {kNew, kOpen, kSave, kSaveAs, kClose, kOpenReading, kSaveReading, kDocumentOptions, kExit}},
       // Clear deletes through the delete dialog, which comes later.
-      {Popup::kEdit, {}},
+      {Popup::kEdit, {kPreferences}},
       {Popup::kQuillmarch, {kBrowseLinks}},
       {Popup::kNavigate, {kHistory}},
       {Popup::kWindows, {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView}},
@@ -213,7 +213,8 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
   // The commands of this work that have no menu item are live.
   for (int command : {kRename, kCreateTool, kNoteTool, kNavigateTool, kSelectionTool, kLinkTool,
                       kTunnelTool, kColourless, kFirstColour + 7, kMapCleanUp, kHistory, kOpenReading,
-                      kSaveReading, kMarkPage, kFirstBookmark, kLastBookmark, kMarginNote}) {
+                      kSaveReading, kMarkPage, kFirstBookmark, kLastBookmark, kMarginNote, kDocumentOptions,
+                      kPreferences}) {
     EXPECT_FALSE(lands_later(command)) << command;
   }
   for (int command : {kChartRestructureFirst, kOutlineExpandAll, kOutlineRestructureSecond}) {
