@@ -6,10 +6,13 @@
 #include "commands/command_numbers.h"
 #include "shell/colour_dialog.h"
 #include "shell/file_commands.h"
+#include "shell/frame_view_host.h"
 #include "shell/options_dialogs.h"
+#include "shell/startup.h"
 #include "shell/table_dialogs.h"
 #include "store/structure_edits.h"
 #include "store/text_storage.h"
+#include "text/ui/text_window.h"
 #include "widgets/colour_button.h"
 #include "widgets/wallpaper.h"
 
@@ -353,6 +356,34 @@ TEST_F(OptionsDialogsTest, FontNumbersOutsideTheUsersRangeAndAFullTableAreRefuse
   EXPECT_EQ(dialog.lines().list()->count(), 1023);
   click(&dialog, 1);
   EXPECT_EQ(full.size(), 1023u);
+}
+
+TEST_F(OptionsDialogsTest, OpenTextWindowsTakeTheNewFontsAndStripAtOnce) {
+  FrameViewHost host(frame);
+  frame.set_view_host(&host);
+  join_text_windows(frame, host);
+  frame.show();
+  const int16_t index = make_space(document, "Shore", {PlaceKind::LastChild, document.spaces.root_index()});
+  TextPaneState pane;
+  pane.set_text("Waves come in over the sand and go out again, and the gulls call.");
+  pane.editing = true;
+  ASSERT_TRUE(store_from_text_window(document.pool, document.spaces, index, pane, 1, services));
+  host.open_text_window(index);
+  BookFrameClass* window = as_text_window(frame.active_text_window());
+  ASSERT_NE(window, nullptr);
+  const int32_t baseline_before = window->pane()->text_layout().baseline(1);
+  EXPECT_FALSE(window->strip()->control(strip::kCompassUp)->isVisible());
+
+  when_modal([&](QWidget* dialog) {
+    click(dialog, items::kCompass);
+    retype(dialog, items::kMagnify, "12");
+    click(dialog, 1);
+  });
+  frame.command(commands::kDocumentOptions);
+  EXPECT_GT(window->pane()->text_layout().baseline(1), baseline_before);
+  EXPECT_TRUE(window->strip()->control(strip::kCompassUp)->isVisible());
+  for (QMdiSubWindow* open : frame.workspace()->subWindowList()) delete open;
+  frame.set_view_host(nullptr);
 }
 
 // A space whose picture table holds `pictures` entries.
