@@ -64,21 +64,9 @@ ColourDialog::ColourDialog(QWidget* owner, ColourSet& colours, const ColourSet* 
     layout->addWidget(button, row / 2, (row % 2) * 2 + 1);
     ++row;
   }
-  auto* buttons = new QHBoxLayout;
-  auto* ok = numbered(new QPushButton(QStringLiteral("OK"), this), 1);
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, [this] {
-    store_buttons();
-    accept();
-  });
-  buttons->addWidget(ok);
-  auto* cancel_button = numbered(new QPushButton(QStringLiteral("Cancel"), this), 2);
-  cancel_button->setAutoDefault(false);
-  connect(cancel_button, &QPushButton::clicked, this, [this] { reject(); });
-  buttons->addWidget(cancel_button);
+  QHBoxLayout* buttons = ok_and_cancel(this);
   if (defaults_ != nullptr) {
-    auto* reset = numbered(new QPushButton(QStringLiteral("Reset"), this), kColourResetButton);
-    reset->setAutoDefault(false);
+    QPushButton* reset = dialog_button(this, kColourResetButton, "Reset");
     connect(reset, &QPushButton::clicked, this, [this] {
       colours_ = *defaults_;
       show_colours();
@@ -104,6 +92,11 @@ void ColourDialog::show_colours() {
 void ColourDialog::store_buttons() {
   for (const ShownRole& shown : kShownRoles) colours_[shown.role] = colour_from_button(button(shown.role)->colour());
   if (rebuild_) rebuild_();
+}
+
+void ColourDialog::accept() {
+  store_buttons();
+  QDialog::accept();
 }
 
 void ColourDialog::reject() {

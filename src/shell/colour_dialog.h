@@ -34,6 +34,8 @@ class ColourDialog : public QDialog {
   // The button of one of the eight shown roles, or nullptr.
   ColorMenuButton* button(ColourRole role) const;
 
+  // OK: the buttons' colours are stored.
+  void accept() override;
   // Cancel, Escape and the close box: the set is put back as it was on opening.
   void reject() override;
 

@@ -44,12 +44,6 @@ QCheckBox* check_box(QWidget* parent, int number, const char* caption, bool chec
   return box;
 }
 
-QPushButton* push_button(QWidget* parent, int number, const char* caption) {
-  auto* button = numbered(new QPushButton(QString::fromLatin1(caption), parent), number);
-  button->setAutoDefault(false);
-  return button;
-}
-
 QComboBox* face_box(QWidget* parent, int number, const std::vector<std::string>& families, const std::string& face) {
   auto* box = numbered(new QComboBox(parent), number);
   QStringList names;
@@ -178,22 +172,22 @@ DocumentOptionsDialog::DocumentOptionsDialog(QuillmarchMDIFrame& frame) : QDialo
   layout->addWidget(new QLabel(QStringLiteral("points"), this), row++, 2);
 
   auto* more = new QHBoxLayout;
-  QPushButton* html = push_button(this, items::kHtmlExport, "HTML Export...");
+  QPushButton* html = dialog_button(this, items::kHtmlExport, "HTML Export...");
   html->setEnabled(static_cast<bool>(frame.html_options_dialog));
   connect(html, &QPushButton::clicked, this, [this] {
     if (frame_.html_options_dialog) frame_.html_options_dialog(frame_, this);
   });
   more->addWidget(html);
-  QPushButton* colours = push_button(this, items::kColours, "Colors...");
+  QPushButton* colours = dialog_button(this, items::kColours, "Colors...");
   connect(colours, &QPushButton::clicked, this, [this] { open_colours(); });
   more->addWidget(colours);
-  QPushButton* pictures = push_button(this, items::kPictures, "Pictures and Graphics...");
+  QPushButton* pictures = dialog_button(this, items::kPictures, "Pictures and Graphics...");
   connect(pictures, &QPushButton::clicked, this, [this] {
     GraphicsOptionsDialog dialog(this, frame_.document());
     if (dialog.exec() == QDialog::Accepted) redraw_in_new_colours(frame_);
   });
   more->addWidget(pictures);
-  QPushButton* fonts = push_button(this, items::kFontSubstitution, "Font substitution...");
+  QPushButton* fonts = dialog_button(this, items::kFontSubstitution, "Font substitution...");
   connect(fonts, &QPushButton::clicked, this, [this] {
     FontSubstitutionDialog dialog(this, frame_.document().options.fonts, frame_.services());
     dialog.exec();
@@ -201,16 +195,7 @@ DocumentOptionsDialog::DocumentOptionsDialog(QuillmarchMDIFrame& frame) : QDialo
   more->addWidget(fonts);
   layout->addLayout(more, row++, 0, 1, 4);
 
-  auto* ending = new QHBoxLayout;
-  ending->addStretch();
-  QPushButton* ok = numbered(new QPushButton(QStringLiteral("OK"), this), 1);
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &DocumentOptionsDialog::accept);
-  ending->addWidget(ok);
-  QPushButton* cancel = push_button(this, 2, "CANCEL");
-  connect(cancel, &QPushButton::clicked, this, &DocumentOptionsDialog::reject);
-  ending->addWidget(cancel);
-  layout->addLayout(ending, row++, 0, 1, 4);
+  layout->addLayout(ok_and_cancel(this, "CANCEL"), row++, 0, 1, 4);
 
   connect(show_title, &QCheckBox::toggled, this, [this](bool checked) {
     if (checked) item_as<QComboBox>(items::kTitleSize)->setEditText(QString::number(kShownTitleSize));

@@ -49,23 +49,13 @@ PreferencesDialog::PreferencesDialog(QuillmarchMDIFrame& frame) : QDialog(&frame
     box->setChecked(flag.value);
     layout->addWidget(box, row++, 0, 1, 2);
   }
-  auto* buttons = new QHBoxLayout;
-  auto* colours = numbered(new QPushButton(QStringLiteral("Colors..."), this), items::kColours);
-  colours->setAutoDefault(false);
+  QHBoxLayout* buttons = ok_and_cancel(this);
+  QPushButton* colours = dialog_button(this, items::kColours, "Colors...");
   connect(colours, &QPushButton::clicked, this, [this] {
     ColourDialog dialog(this, frame_.preferences().colours, nullptr, [this] { redraw_in_new_colours(frame_); });
     dialog.exec();
   });
-  buttons->addWidget(colours);
-  buttons->addStretch();
-  auto* ok = numbered(new QPushButton(QStringLiteral("OK"), this), 1);
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &PreferencesDialog::accept);
-  buttons->addWidget(ok);
-  auto* cancel = numbered(new QPushButton(QStringLiteral("Cancel"), this), 2);
-  cancel->setAutoDefault(false);
-  connect(cancel, &QPushButton::clicked, this, &PreferencesDialog::reject);
-  buttons->addWidget(cancel);
+  buttons->insertWidget(0, colours);
   layout->addLayout(buttons, row, 0, 1, 2);
 }
 

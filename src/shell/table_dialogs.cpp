@@ -40,26 +40,6 @@ QLineEdit* display_field(QWidget* parent, int number, int length) {
   return field;
 }
 
-QPushButton* dialog_button(QWidget* parent, int number, const char* caption) {
-  auto* button = numbered(new QPushButton(QString::fromLatin1(caption), parent), number);
-  button->setAutoDefault(false);
-  return button;
-}
-
-// OK and Cancel of a dialog, in a row.
-QHBoxLayout* ok_and_cancel(QDialog* dialog) {
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  QPushButton* ok = dialog_button(dialog, 1, "OK");
-  ok->setDefault(true);
-  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-  row->addWidget(ok);
-  QPushButton* cancel = dialog_button(dialog, 2, "Cancel");
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  row->addWidget(cancel);
-  return row;
-}
-
 }  // namespace
 
 PairList::PairList(QDialog* dialog, int first_length, int second_length,

@@ -28,52 +28,13 @@
 #include <QTimer>
 #include <functional>
 
+#include "dialog_driving.h"
 #include "shell_fixture.h"
 
 namespace qm::testing {
 namespace {
 
 namespace items = options_items;
-
-// Runs `act` on the next modal dialog (one other than the dialog modal now) once it is shown,
-// from inside its own loop.
-void when_modal(std::function<void(QWidget*)> act, QWidget* before = QApplication::activeModalWidget(), int tries = 200) {
-  QTimer::singleShot(tries == 200 ? 0 : 5, [act = std::move(act), before, tries]() mutable {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal == before) {
-      ASSERT_GT(tries, 0) << "no dialog was shown";
-      when_modal(std::move(act), before, tries - 1);
-      return;
-    }
-    act(modal);
-  });
-}
-
-void click(QWidget* dialog, int number) {
-  auto* button = dialog->findChild<QAbstractButton*>(QString::number(number));
-  ASSERT_NE(button, nullptr) << number;
-  // Near the left edge: a check box takes clicks only on its box and caption.
-  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-}
-
-void retype(QWidget* dialog, int number, const QString& text) {
-  QLineEdit* field = dialog->findChild<QLineEdit*>(QString::number(number));
-  if (field == nullptr) {
-    auto* box = dialog->findChild<QComboBox*>(QString::number(number));
-    ASSERT_NE(box, nullptr) << number;
-    field = box->lineEdit();
-  }
-  ASSERT_NE(field, nullptr) << number;
-  field->selectAll();
-  QTest::keyClick(field, Qt::Key_Backspace);
-  type_text(field, text);
-}
-
-std::string file_text(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return "(none)";
-  return file.readAll().toStdString();
-}
 
 bool has_line(const std::string& text, const std::string& line) {
   return ("\n" + text).find("\n" + line + "\n") != std::string::npos;

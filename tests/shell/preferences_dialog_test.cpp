@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "dialog_driving.h"
 #include "shell_fixture.h"
 
 namespace qm::testing {
@@ -20,37 +21,14 @@ namespace {
 
 namespace items = preferences_items;
 
-void act_on_dialog(QWidget* before, const std::function<void(QWidget*)>& act) {
-  QTimer::singleShot(5, [before, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal == before) return act_on_dialog(before, act);
-    act(modal);
-  });
-}
-
-void click(QWidget* dialog, int number) {
-  auto* button = dialog->findChild<QAbstractButton*>(QString::number(number));
-  ASSERT_NE(button, nullptr) << number;
-  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-}
-
-std::string file_text(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) return "(none)";
-  return file.readAll().toStdString();
-}
-
 class PreferencesDialogTest : public ::testing::Test, public ShellTest {};
 
 TEST_F(PreferencesDialogTest, EveryControlIsWrittenToThePreferencesFile) {
-  act_on_dialog(nullptr, [&](QWidget* dialog) {
+  when_modal([&](QWidget* dialog) {
     EXPECT_EQ(dialog->objectName(), "PREFERENCES");
-    auto* author = dialog->findChild<QLineEdit*>(QString::number(items::kAuthorName));
-    author->selectAll();
-    QTest::keyClick(author, Qt::Key_Backspace);
-    type_text(author, "Anna Maria");
+    retype(dialog, items::kAuthorName, "Anna Maria");
     for (int number : {items::kRememberWindows, items::kShowStatus, items::kAnimation}) click(dialog, number);
-    act_on_dialog(dialog, [&](QWidget* colours) {
+    when_modal([&](QWidget* colours) {
       ColorMenuButton* body = static_cast<ColourDialog*>(colours)->button(ColourRole::Body);
       body->set_colour(colour_value(1, 2, 3, true));
       emit body->command(kColourBodyLabel + 1);
@@ -61,7 +39,7 @@ TEST_F(PreferencesDialogTest, EveryControlIsWrittenToThePreferencesFile) {
     click(dialog, 1);
   });
   frame.command(commands::kPreferences);
-  EXPECT_EQ(file_text(frame.preferences_path),
+  EXPECT_EQ(file_text(QString::fromStdString(frame.preferences_path)),
             ";  Quillmarch for Windows   Preference Settings\n"
             "KEEP_OPEN yes\n"
             "REMEMBER_WINDOWS no\n"
@@ -84,9 +62,9 @@ TEST_F(PreferencesDialogTest, EveryControlIsWrittenToThePreferencesFile) {
 
 TEST_F(PreferencesDialogTest, CancelChangesNothingButTheColoursAlreadyStored) {
   const Preferences before = preferences;
-  act_on_dialog(nullptr, [&](QWidget* dialog) {
+  when_modal([&](QWidget* dialog) {
     click(dialog, items::kKeepOpen);
-    act_on_dialog(dialog, [&](QWidget* colours) {
+    when_modal([&](QWidget* colours) {
       ColorMenuButton* link = static_cast<ColourDialog*>(colours)->button(ColourRole::Link);
       link->set_colour(colour_value(9, 9, 9, true));
       emit link->command(kColourLinkLabel + 1);
@@ -99,7 +77,7 @@ TEST_F(PreferencesDialogTest, CancelChangesNothingButTheColoursAlreadyStored) {
   Preferences expected = before;
   expected.colours[ColourRole::Link] = {9, 9, 9};
   EXPECT_EQ(preferences, expected);
-  EXPECT_EQ(file_text(frame.preferences_path), "(none)");
+  EXPECT_EQ(file_text(QString::fromStdString(frame.preferences_path)), "(none)");
 }
 
 TEST_F(PreferencesDialogTest, PreferencesFileThatCannotBeWrittenIsAWarning) {
@@ -107,7 +85,7 @@ TEST_F(PreferencesDialogTest, PreferencesFileThatCannotBeWrittenIsAWarning) {
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   frame.preferences_path = path("blocker/qmw.ini").toStdString();
-  act_on_dialog(nullptr, [&](QWidget* dialog) { click(dialog, 1); });
+  when_modal([&](QWidget* dialog) { click(dialog, 1); });
   frame.command(commands::kPreferences);
   EXPECT_EQ(services.alert_dump(), "Warning: Preferences: Quillmarch was unable to write the preferences file \"" +
                                        frame.preferences_path + "\".\n");
