@@ -232,6 +232,8 @@ void DocumentOptionsDialog::accept() {
   DocumentOptions& options = frame_.document().options;
   auto checked = [this](int number) { return item_as<QAbstractButton>(number)->isChecked(); };
   options.title = qstring_to_display(item_as<QLineEdit>(items::kTitle)->text());
+  // The root shows the document's title.
+  frame_.document().spaces.set_document_title(options.title);
   options.views = checked(items::kAllowViews);
   options.show_status = checked(items::kShowStatus);
   options.label_font_face = qstring_to_display(item_as<QComboBox>(items::kLabelFont)->currentText());

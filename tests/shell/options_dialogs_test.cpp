@@ -115,6 +115,7 @@ TEST_F(OptionsDialogsTest, EveryControlIsStoredAndWrittenOnOk) {
     EXPECT_TRUE(has_line(text, line)) << line << "\n" << text;
   }
   EXPECT_EQ(frame.windowTitle(), "Quillmarch: Harbour Tales");
+  EXPECT_EQ(document.spaces.title_of(document.spaces.root_index()), "Harbour Tales");
   EXPECT_FALSE(frame.status_bar_shown());
   // The root's windows are re-titled.
   EXPECT_GE(dynamic_cast<FakePane*>(window->widget())->retitles, 1);
