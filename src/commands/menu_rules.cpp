@@ -14,16 +14,10 @@ namespace {
 
 // Commands whose dialogs or windows come with later work, sorted.
 constexpr std::array kLandsLater{
-    kPreviousPage,    // 102
-    kCoverPage,       // 103
-    kControlStrip,    // 104 control strips of text windows
     kClear,           // 105 deleting a space through the delete dialog
     kLocate,          // 110
     kFindText,        // 118
-    kNewTextWindow,   // 141
     kEditMode,        // 142
-    kPreferences,     // 144
-    kDocumentOptions, // 147
     kCut,             // 196 writing spaces and text through the clipboard
     kCopy,            // 197
     kPaste,           // 198
@@ -37,7 +31,6 @@ constexpr std::array kLandsLater{
     kOutlineRestructureFirst,  // 229
     kOutlineRestructureSecond, // 230
     kKeywords,        // 237
-    kPathBrowser,     // 239
     kNewTreemapView,  // 302
     kNewChartView,    // 501
     kRoadmap,         // 1003

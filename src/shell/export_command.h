@@ -7,5 +7,7 @@
 namespace qm {
 
 void export_command(QuillmarchMDIFrame& frame);
+// The HTML export options of the document (the document options' "HTML Export..." button).
+void html_export_options_command(QuillmarchMDIFrame& frame, QWidget* owner);
 
 }  // namespace qm

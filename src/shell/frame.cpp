@@ -21,6 +21,8 @@
 #include "shell/file_commands.h"
 #include "shell/import_commands.h"
 #include "shell/menu_bar.h"
+#include "shell/options_dialogs.h"
+#include "shell/preferences_dialog.h"
 #include "shell/reading_commands.h"
 #include "shell/status_dialogs.h"
 #include "shell/tool_palette.h"
@@ -106,7 +108,15 @@ void QuillmarchMDIFrame::command(int number) {
     case c::kExport: export_command(*this); break;
     case c::kDocumentStatus: document_status_command(*this); break;
     case c::kSpaceStatus: space_status_command(*this); break;
+    case c::kDocumentOptions: document_options_command(*this); break;
+    case c::kPreferences: preferences_command(*this); break;
     case c::kBrowseLinks: browse_links_command(); break;
+    case c::kPreviousPage:
+    case c::kCoverPage:
+      // These move the active text window, whichever window is the command target.
+      if (WorkspacePane* text = pane_of(active_text_window_.data())) text->command(number);
+      break;
+    case c::kNewTextWindow: new_text_window_command(); break;
     case c::kHistory: history_command(*this); break;
     case c::kOpenReading: open_reading_command(*this); break;
     case c::kSaveReading: save_reading_command(*this); break;
@@ -173,6 +183,29 @@ void QuillmarchMDIFrame::note_tool_command() {
   const commands::NoteResult note = commands::make_note(document_, request);
   // The note opens in a text window.
   if (note.note >= 0 && view_host_ != nullptr) view_host_->open_text_window(note.note);
+}
+
+// A text window on the current writing space; nothing for the top space. Without a current
+// space, the space of the reading position, else the cover's.
+void QuillmarchMDIFrame::new_text_window_command() {
+  if (!document_loaded_ || view_host_ == nullptr) return;
+  const SpaceStore& spaces = document_.spaces;
+  int16_t space = commands::current_writing_space(target_state());
+  if (spaces.is_root(space)) return;
+  if (!spaces.valid(space)) {
+    const HistoryEntry* position = reading_.history.current();
+    space = position ? spaces.index_of(position->identity()) : int16_t{-1};
+  }
+  if (!spaces.valid(space) || spaces.is_root(space)) space = spaces.index_of(spaces.cover_identity());
+  if (spaces.count() <= 1) {
+    services_.show_alert(AlertLevel::Advice, "Text window", "Please create a writing space.");
+    return;
+  }
+  if (!spaces.valid(space) || spaces.is_root(space)) {
+    services_.show_alert(AlertLevel::Advice, "Text window", "Please select a writing space.");
+    return;
+  }
+  view_host_->open_text_window(space);
 }
 
 void QuillmarchMDIFrame::navigate_tool_command() {

@@ -131,6 +131,9 @@ class QuillmarchMDIFrame : public QMainWindow {
   std::function<bool(QMdiSubWindow* view, int16_t space)> locate_in_view;
   // The link browser of "Browse links"; replaced in tests. Gives the chosen link or -1.
   std::function<int16_t(QuillmarchMDIFrame&, int16_t source)> browse_links;
+  // The HTML export options dialog, opened from the document options on the document's HTML
+  // settings; "HTML Export..." is grayed while none is set.
+  std::function<void(QuillmarchMDIFrame&, QWidget* owner)> html_options_dialog;
   // The modifier keys held, read by the navigate tool (Shift: back, Control: the link list).
   std::function<Qt::KeyboardModifiers()> modifier_keys;
 
@@ -170,6 +173,7 @@ class QuillmarchMDIFrame : public QMainWindow {
   void browse_links_command();
   void note_tool_command();
   void navigate_tool_command();
+  void new_text_window_command();
   bool filter_click(QObject* watched, QEvent* event);
 
   Services& services_;

@@ -16,6 +16,7 @@
 #include "shell/file_commands.h"
 #include "shell/frame.h"
 #include "shell/frame_place.h"
+#include "shell/export_command.h"
 #include "shell/frame_view_host.h"
 #include "shell/reading_commands.h"
 #include "shell/menu_bar.h"
@@ -95,6 +96,7 @@ int run_quillmarch(QApplication& application) {
   host.emplace(frame);
   join_views(frame, *host);
   join_text_windows(frame, *host);
+  frame.html_options_dialog = html_export_options_command;
   install_menu_bar(frame);
   install_tool_palette(frame);
 

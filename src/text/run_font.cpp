@@ -21,7 +21,8 @@ bool ends_in_bold(std::string_view face) {
 
 FontDescription run_font(const StyleRun& run, const RunFontRules& rules) {
   FontDescription font;
-  font.size = run.size + rules.enlarge;
+  // A negative magnification never makes a run smaller than 1 point.
+  font.size = std::max(1, run.size + rules.enlarge);
   std::string_view face = rules.fonts.face_of(run.font_number, rules.body_face);
   font.italic = (run.face & kFaceItalic) != 0;
   font.underline = (run.face & kFaceUnderline) != 0;

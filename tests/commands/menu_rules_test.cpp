@@ -207,12 +207,13 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
   };
   const Row rows[] = {
       {Popup::kFile,
-       {kNew, kOpen, kSave, kSaveAs, kClose, kImport, kExport, kImportTwine, kExportTwee, kOpenReading, kSaveReading, kExit}},
+       {kNew, kOpen, kSave, kSaveAs, kClose, kImport, kExport, kImportTwine, kExportTwee, kOpenReading, kSaveReading,
+        kDocumentOptions, kExit}},
       // Clear deletes through the delete dialog, which comes later.
-      {Popup::kEdit, {}},
+      {Popup::kEdit, {kPreferences}},
       {Popup::kQuillmarch, {kBrowseLinks, kExplode}},
-      {Popup::kNavigate, {kHistory}},
-      {Popup::kWindows, {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView}},
+      {Popup::kNavigate, {kPreviousPage, kCoverPage, kHistory}},
+      {Popup::kWindows, {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView, kNewTextWindow}},
       {Popup::kHelp, {kDocumentStatus, kSpaceStatus, kAbout}},
   };
   for (const Row& row : rows) {
@@ -222,7 +223,8 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
   // The commands of this work that have no menu item are live.
   for (int command : {kRename, kCreateTool, kNoteTool, kNavigateTool, kSelectionTool, kLinkTool,
                       kTunnelTool, kColourless, kFirstColour + 7, kMapCleanUp, kHistory, kOpenReading,
-                      kSaveReading, kMarkPage, kFirstBookmark, kLastBookmark, kMarginNote}) {
+                      kSaveReading, kMarkPage, kFirstBookmark, kLastBookmark, kMarginNote, kDocumentOptions,
+                      kPreferences}) {
     EXPECT_FALSE(lands_later(command)) << command;
   }
   for (int command : {kChartRestructureFirst, kOutlineExpandAll, kOutlineRestructureSecond}) {

@@ -87,7 +87,7 @@ TEST(MenuBar, OpeningAPopupAppliesTheRules) {
       {"print lands later", map_view_state(), Popup::kFile, commands::kPrint, false,
        "&Print..."},
       {"text window item names the space", map_view_state(), Popup::kWindows,
-       commands::kNewTextWindow, false, "Te&xt space:Chapter \tF12"},
+       commands::kNewTextWindow, true, "Te&xt space:Chapter \tF12"},
       {"palette shown", map_view_state(), Popup::kWindows, commands::kToolPalette, true,
        "Hide Tool&bar\t^T"},
       {"views refused gray the palette item", views_refused, Popup::kWindows,
@@ -150,11 +150,11 @@ TEST(MenuBar, ItemsAndAcceleratorsSendTheirCommands) {
       {Qt::Key_F10, Qt::NoModifier, {commands::kNewMapView}},
       {Qt::Key_F2, Qt::NoModifier, {commands::kBrowseLinks}},
       {Qt::Key_F1, Qt::NoModifier, {commands::kAbout}},
+      {Qt::Key_F12, Qt::NoModifier, {commands::kNewTextWindow}},
       // Work that lands later is never sent, whichever of its keys is used.
       {Qt::Key_C, Qt::ControlModifier, {}},
       {Qt::Key_Insert, Qt::ControlModifier, {}},
       {Qt::Key_F2, Qt::ShiftModifier, {}},
-      {Qt::Key_F12, Qt::NoModifier, {}},
       // A key whose item the rules gray sends nothing, as the grayed item would not.
       {Qt::Key_T, Qt::ControlModifier, {}, views_refused},
       {Qt::Key_F10, Qt::NoModifier, {}, views_refused},

@@ -720,5 +720,34 @@ TEST(TextWindow, StartingOnADocumentWithoutRecordedWindowsShowsItsCoverMaximised
   QFile::remove(QDir::temp().filePath("qm_text_window_cover.qmw"));
 }
 
+TEST(TextWindow, TheMenusNewTextWindowOpensOnTheCurrentSpaceOrSaysWhy) {
+  TextWindowTest t;
+  // The top space alone: there is nothing to read.
+  t.frame.command(commands::kNewTextWindow);
+  EXPECT_EQ(t.services.alert_dump(), "Advice: Text window: Please create a writing space.\n");
+  EXPECT_TRUE(t.shown().empty());
+
+  // No current space and no reading position: the cover, the top space's first child.
+  const int16_t cover = t.space("Cover");
+  const int16_t second = t.space("Second");
+  t.give_text(cover, "The cover's text.");
+  t.give_text(second, "The second page.");
+  t.services.alerts.clear();
+  t.frame.command(commands::kNewTextWindow);
+  EXPECT_EQ(t.services.alert_dump(), "");
+  EXPECT_EQ(t.shown(), std::vector<int16_t>{cover});
+
+  // Back and Cover from the menu move the active text window.
+  t.preferences.keep_open = false;
+  t.frame.command(commands::kNewTextWindow);  // the window showing the cover comes forward
+  EXPECT_EQ(t.shown(), std::vector<int16_t>{cover});
+  t.host.carry_out(LinkFollowing(t.document, t.reading).go_to(t.shown(), 0, second));
+  EXPECT_EQ(t.shown(), std::vector<int16_t>{second});
+  t.frame.command(commands::kCoverPage);
+  EXPECT_EQ(t.shown(), std::vector<int16_t>{cover});
+  t.frame.command(commands::kPreviousPage);
+  EXPECT_EQ(t.shown(), std::vector<int16_t>{second});
+}
+
 }  // namespace
 }  // namespace qm::testing

@@ -27,6 +27,8 @@ TEST(RunFont, RunsBecomeFonts) {
       {"a face of the table", 3, 0, 12, 0, {"Arial", 12, 400, false, false}},
       {"a number the table lacks: the body face", 99, 0, 10, 0, {"Times New Roman", 10, 400, false, false}},
       {"the magnification adds points", 3, 0, 12, 4, {"Arial", 16, 400, false, false}},
+      {"a negative magnification stops at 1 point", 3, 0, 7, -11, {"Arial", 1, 400, false, false}},
+      {"a run of no size is still 1 point", 3, 0, 0, 0, {"Arial", 1, 400, false, false}},
       {"face bits", 3, kFaceBold | kFaceItalic | kFaceUnderline, 12, 0, {"Arial", 12, 700, true, true}},
       {"a face named bold is that face made bold", 4, 0, 12, 0, {"Helvetica", 12, 700, false, false}},
       {"the ending is compared without regard to case", 6, kFaceItalic, 12, 0, {"Courier", 12, 700, true, false}},
