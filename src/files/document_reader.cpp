@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "store/bytes.h"
+#include "store/character_sets.h"
 #include "files/file_replacement.h"
 #include "files/options_file.h"
 #include "files/work_slices.h"
@@ -482,7 +483,8 @@ void Loader::read_windows(const IdentityLookup& lookup, LoadResult& result) {
 LoadResult Loader::run() {
   services_.placard_show("Loading " + document_.options.title);
   if (!header_is_a_document()) {
-    return failure_ending("The file <" + document_.path + "> does not seem to be a Quillmarch document.");
+    return failure_ending("The file <" + display_text_from_utf8(document_.path) +
+                          "> does not seem to be a Quillmarch document.");
   }
   const uint32_t whole = static_cast<uint32_t>(std::min<std::size_t>(bytes_.size(), UINT32_MAX - kPoolReserve * 2));
   MemoryPool::BlockNumber probe = document_.pool.allocate(whole);
@@ -589,7 +591,8 @@ LoadResult open_document_file(Document& document, const std::string& path, const
 
   std::optional<MappedFile> file = MappedFile::open(path, settings.texts_in_place);
   if (!file) {
-    services.alert("Open file", "Quillmarch was unable to open \"" + path + "\".");
+    // The path is the file system's (UTF-8); the alert speaks the display set.
+    services.alert("Open file", "Quillmarch was unable to open \"" + display_text_from_utf8(path) + "\".");
     new_document(document);
     return {};
   }

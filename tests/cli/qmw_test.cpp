@@ -203,6 +203,7 @@ TEST_F(QmwTest, CheckPrintsTheAlertsOfTheLoadAndTellsThemApartByItsStatus) {
   write_file(at("links.qmw"), damaged);
   write_file(at("junk.qmw"), std::string(300, 'x'));
   write_file(at("short.qmw"), read_file(at("links.qmw")).substr(0, 105));
+  write_file(at("caf\xC3\xA9.qmw"), std::string(300, 'x'));
 
   const auto alert = [](const std::string& title, const std::string& text) {
     return line_of(alert_level_for(title, text), title, text);
@@ -220,6 +221,10 @@ TEST_F(QmwTest, CheckPrintsTheAlertsOfTheLoadAndTellsThemApartByItsStatus) {
       {at("short.qmw"), 2,
        alert("Loading", "The file <" + at("short.qmw") + "> does not seem to be a Quillmarch document.")},
       {at("missing.qmw"), 2, alert("Open file", "Quillmarch was unable to open \"" + at("missing.qmw") + "\".")},
+      // A file name is the file system's UTF-8, shown as itself.
+      {at("caf\xC3\xA9.qmw"), 2,
+       alert("Loading", "The file <" + at("caf\xC3\xA9.qmw") + "> does not seem to be a Quillmarch document.")},
+      {at("gone-\xC3\xA9.qmw"), 2, alert("Open file", "Quillmarch was unable to open \"" + at("gone-\xC3\xA9.qmw") + "\".")},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.file);
