@@ -27,6 +27,7 @@
 #include "shell/status_dialogs.h"
 #include "shell/tool_palette.h"
 #include "shell/window_walks.h"
+#include "text/text_window_rules.h"
 #include "views/selection_follow.h"
 #include "views/ui/map_view.h"
 #include "widgets/display_text.h"
@@ -120,7 +121,8 @@ void QuillmarchMDIFrame::command(int number) {
     case c::kHistory: history_command(*this); break;
     case c::kOpenReading: open_reading_command(*this); break;
     case c::kSaveReading: save_reading_command(*this); break;
-    case c::kMarkPage: mark_page_command(*this); break;
+    case c::kMarkPage:
+    case strip::kBookmarkPage: mark_page_command(*this); break;
     case c::kMarginNote: margin_note_command(*this); break;
     case c::kImport: import_command(*this); break;
     case c::kExplode: explode_command(*this); break;

@@ -2,6 +2,7 @@
 // bookmarks with the Bookmark menu following, the margin note dialog following the active
 // text window without losing typing, and saving and opening readings through the file dialog.
 // Text windows are fakes whose shown space the recorded moves change, as the real ones would.
+#include "text/text_window_rules.h"
 #include "shell/reading_commands.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,11 @@ TEST(BookmarkCommands, MarkingAPageTwiceRemovesItAndTheMenuFollows) {
   EXPECT_EQ(t.bookmark_menu(), "Un&mark this page|--|R && S");
   EXPECT_TRUE(t.menus->item(c::kFirstBookmark)->isEnabled());
   t.frame.command(c::kMarkPage);
+  EXPECT_EQ(t.bookmark_menu(), "&Mark this page|--");
+  // The control strip's bookmark button does the same.
+  t.frame.command(strip::kBookmarkPage);
+  EXPECT_EQ(t.bookmark_menu(), "Un&mark this page|--|R && S");
+  t.frame.command(strip::kBookmarkPage);
   EXPECT_EQ(t.bookmark_menu(), "&Mark this page|--");
   EXPECT_EQ(t.services.alert_dump(), "");
 }
