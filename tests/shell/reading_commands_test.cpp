@@ -2,7 +2,6 @@
 // bookmarks with the Bookmark menu following, the margin note dialog following the active
 // text window without losing typing, and saving and opening readings through the file dialog.
 // Text windows are fakes whose shown space the recorded moves change, as the real ones would.
-#include "text/text_window_rules.h"
 #include "shell/reading_commands.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 
 #include "commands/command_numbers.h"
 #include "navigation/reading_file.h"
+#include "text/text_window_rules.h"
 #include "shell/file_commands.h"
 #include "shell/menu_bar.h"
 #include "shell_fixture.h"
