@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 
 #include "commands/command_target.h"
+#include "export/ui/export_dialogs.h"
 #include "files/document_reader.h"
 #include "files/options_file.h"
 #include "navigation/reading.h"
@@ -125,15 +126,9 @@ void export_twee_command(QuillmarchMDIFrame& frame, const ReportShow& show) {
   if (chosen.isEmpty()) return;
   if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".twee");
   // The document's own files are never overwritten by the story written from them.
-  if (!document.path.empty()) {
-    const QString chosen_full = QFileInfo(chosen).absoluteFilePath();
-    const QString options_path = QFile::decodeName(QByteArray::fromStdString(options_path_for(document.path)));
-    if (chosen_full == QFileInfo(document_path).absoluteFilePath() ||
-        chosen_full == QFileInfo(options_path).absoluteFilePath()) {
-      frame.services().show_alert(AlertLevel::Advice, kExportTweeTitle,
-                                  "That file is the document itself. Please choose another name.");
-      return;
-    }
+  if (is_documents_own_file(document, chosen)) {
+    frame.services().show_alert(AlertLevel::Advice, kExportTweeTitle, kOwnFileRefusal);
+    return;
   }
   const std::optional<TweeExportReport> report = write_twee_file(document, chosen);
   if (!report) return;

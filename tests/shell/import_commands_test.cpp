@@ -243,7 +243,7 @@ TEST(ExportTweeCommand, WritesTheDocumentAsTweeThatImportsBack) {
     t.dialog_answers.push_back(t.path(own));
     t.frame.command(c::kExportTwee);
     EXPECT_EQ(t.services.alert_dump(),
-              "Advice: Export as Twee: That file is the document itself. Please choose another name.\n");
+              "Advice: Export as Twee: This is the document's own file; choose another name for the export.\n");
     EXPECT_EQ(read_file(t.path(own)), before);
   }
 

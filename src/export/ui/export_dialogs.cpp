@@ -140,7 +140,9 @@ bool same_file(const QString& a, const QString& b) {
   return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
 }
 
-// The document's own file and its options file beside it.
+
+}  // namespace
+
 bool is_documents_own_file(const Document& document, const QString& chosen) {
   if (document.path.empty()) return false;
   const QString own = file_name_text(document.path);
@@ -148,8 +150,6 @@ bool is_documents_own_file(const Document& document, const QString& chosen) {
   const QString options = info.dir().filePath(info.completeBaseName() + ".sni");
   return same_file(chosen, own) || same_file(chosen, options);
 }
-
-}  // namespace
 
 QWidget* dialog_control(const QWidget* dialog, int number) {
   for (QWidget* child : dialog->findChildren<QWidget*>()) {
@@ -368,8 +368,7 @@ QString choose_export_file(Document& document, int16_t kind, const ExportFileCho
     if (!QFileInfo(chosen).fileName().contains(QLatin1Char('.'))) chosen += "." + QString::fromStdString(extension);
     // A text export would write over the document or its options file.
     if (is_documents_own_file(document, chosen)) {
-      services.show_alert(AlertLevel::Advice, kExportTitle,
-                          "This is the document's own file; choose another name for the export.");
+      services.show_alert(AlertLevel::Advice, kExportTitle, kOwnFileRefusal);
       continue;
     }
     if (QFileInfo::exists(chosen) &&

@@ -60,6 +60,11 @@ inline constexpr int kHtmlOptionGif = 210;
 inline constexpr int kHtmlOptionJpg = 211;
 inline constexpr int kHtmlOptionNoImages = 212;
 
+// True when `chosen` is the open document's own file or the options file beside it, which no
+// export may write over; the refusal's text.
+bool is_documents_own_file(const Document& document, const QString& chosen);
+inline constexpr const char* kOwnFileRefusal = "This is the document's own file; choose another name for the export.";
+
 // The control of a dialog made from a template, by item number; nullptr when it has none.
 QWidget* dialog_control(const QWidget* dialog, int number);
 
