@@ -20,6 +20,7 @@
 #include "shell/file_commands.h"
 #include "shell/frame.h"
 #include "shell/qt_services.h"
+#include "widgets/control_text.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
     QWidget* dialog = QApplication::activeModalWidget();
     if (dialog == nullptr) return;
     for (int number : {qm::kExportHtmlButton, qm::kExportOkButton}) {
-      if (auto* button = qobject_cast<QAbstractButton*>(qm::dialog_control(dialog, number))) button->click();
+      if (auto* button = qobject_cast<QAbstractButton*>(qm::bar_control(dialog, number))) button->click();
     }
   });
   frame.command(qm::commands::kExport);

@@ -418,7 +418,7 @@ void fit_bar_to_parent(QWidget* bar) {
   bar->setGeometry(bar->x(), bar->y(), parent->width(), bar->height());
 }
 
-QWidget* bar_control(QWidget* bar, int number) {
+QWidget* bar_control(const QWidget* bar, int number) {
   if (!bar) return nullptr;
   for (QWidget* child : bar->findChildren<QWidget*>()) {
     if (control_number(child) == number) return child;

@@ -142,7 +142,7 @@ QWidget* make_bar(const BarTemplate& bar, QWidget* parent, const ControlSink& si
 void fit_bar_to_parent(QWidget* bar);
 
 // The control of a bar by number, or nullptr.
-QWidget* bar_control(QWidget* bar, int number);
+QWidget* bar_control(const QWidget* bar, int number);
 
 // Entries of a combo or list made from "%ss%ni": the text and the integer kept with it.
 void append_entry(QWidget* list_or_combo, const QString& text, int32_t value);

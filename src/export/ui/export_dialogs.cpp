@@ -100,7 +100,7 @@ QWidget* make_body(QDialog& dialog, const BarTemplate& layout, const std::functi
     if (notification == kNotifyClicked || notification == kNotifySelectionChanged) item(number);
   });
   dialog.setFixedSize(body->size());
-  if (auto* ok = qobject_cast<QPushButton*>(dialog_control(&dialog, kExportOkButton))) ok->setDefault(true);
+  if (auto* ok = qobject_cast<QPushButton*>(bar_control(&dialog, kExportOkButton))) ok->setDefault(true);
   return body;
 }
 
@@ -108,22 +108,22 @@ QWidget* make_body(QDialog& dialog, const BarTemplate& layout, const std::functi
 void group_buttons(QDialog& dialog, std::initializer_list<int> numbers) {
   auto* group = new QButtonGroup(&dialog);
   for (int number : numbers) {
-    if (auto* button = qobject_cast<QAbstractButton*>(dialog_control(&dialog, number))) group->addButton(button);
+    if (auto* button = qobject_cast<QAbstractButton*>(bar_control(&dialog, number))) group->addButton(button);
   }
 }
 
 void set_checked(const QWidget* dialog, int number, bool checked) {
-  if (auto* button = qobject_cast<QAbstractButton*>(dialog_control(dialog, number))) button->setChecked(checked);
+  if (auto* button = qobject_cast<QAbstractButton*>(bar_control(dialog, number))) button->setChecked(checked);
 }
 
 void set_enabled(const QWidget* dialog, int number, bool enabled) {
-  if (QWidget* control = dialog_control(dialog, number)) control->setEnabled(enabled);
+  if (QWidget* control = bar_control(dialog, number)) control->setEnabled(enabled);
 }
 
 // An exclusive group shows none checked only when its check is taken off with exclusivity
 // suspended.
 void clear_group_of(const QWidget* dialog, int number) {
-  auto* button = qobject_cast<QAbstractButton*>(dialog_control(dialog, number));
+  auto* button = qobject_cast<QAbstractButton*>(bar_control(dialog, number));
   if (!button || !button->group()) return;
   button->group()->setExclusive(false);
   button->setChecked(false);
@@ -151,13 +151,6 @@ bool is_documents_own_file(const Document& document, const QString& chosen) {
   return same_file(chosen, own) || same_file(chosen, options);
 }
 
-QWidget* dialog_control(const QWidget* dialog, int number) {
-  for (QWidget* child : dialog->findChildren<QWidget*>()) {
-    if (control_number(child) == number) return child;
-  }
-  return nullptr;
-}
-
 // ---- EXPORT_DIALOG ----
 
 ExportDialog::ExportDialog(QWidget* owner, Document& document, int16_t current_space, ExportFileChooser chooser)
@@ -169,7 +162,7 @@ ExportDialog::ExportDialog(QWidget* owner, Document& document, int16_t current_s
   group_buttons(*this, {kScopeEntireDocument, kScopeThisSpace, kScopeSpaceAndWithin, kScopePath});
   group_buttons(*this, {kExportTextButton, kExportHtmlButton});
 
-  combo_ = qobject_cast<QComboBox*>(dialog_control(this, kExportPathCombo));
+  combo_ = qobject_cast<QComboBox*>(bar_control(this, kExportPathCombo));
   // The entries carry the index of their stored name: two paths that show alike ("(---)" for
   // the empty name and a path of that name) stay two paths.
   const SpaceStore& spaces = document.spaces;
@@ -241,7 +234,7 @@ ExportTextOptions::ExportTextOptions(QWidget* owner, ExportOptions& record)
   setObjectName(QStringLiteral("EXPORT_TOPTIONS"));
   setWindowTitle(QStringLiteral("Text Export Options"));
   make_body(*this, text_options_template(), [this](int number) { item(number); });
-  field_ = qobject_cast<QLineEdit*>(dialog_control(this, kTextOptionAfterEachSpace));
+  field_ = qobject_cast<QLineEdit*>(bar_control(this, kTextOptionAfterEachSpace));
   field_->setMaxLength(static_cast<int>(ExportOptions::kAfterEachSpaceWidth));
   field_->setText(display_to_qstring(copy_.after_each_space));
   redraw();
@@ -291,10 +284,10 @@ ExportHtmlOptions::ExportHtmlOptions(QWidget* owner, ExportOptions& record, Serv
   make_body(*this, html_options_template(), [this](int number) { item(number); });
   group_buttons(*this, {kHtmlOptionStandardText, kHtmlOptionPoetry});
   group_buttons(*this, {kHtmlOptionGif, kHtmlOptionJpg});
-  url_ = qobject_cast<QLineEdit*>(dialog_control(this, kHtmlOptionUrl));
+  url_ = qobject_cast<QLineEdit*>(bar_control(this, kHtmlOptionUrl));
   url_->setMaxLength(static_cast<int>(ExportOptions::kUrlWidth));
   url_->setText(display_to_qstring(copy_.url));
-  template_ = qobject_cast<QLabel*>(dialog_control(this, kHtmlOptionTemplate));
+  template_ = qobject_cast<QLabel*>(bar_control(this, kHtmlOptionTemplate));
   template_->setFrameShape(QFrame::Panel);
   template_->setFrameShadow(QFrame::Sunken);
   redraw();

@@ -65,9 +65,6 @@ inline constexpr int kHtmlOptionNoImages = 212;
 bool is_documents_own_file(const Document& document, const QString& chosen);
 inline constexpr const char* kOwnFileRefusal = "This is the document's own file; choose another name for the export.";
 
-// The control of a dialog made from a template, by item number; nullptr when it has none.
-QWidget* dialog_control(const QWidget* dialog, int number);
-
 // "EXPORT_DIALOG" for the current writing space (-1 or the top space: none). Its result code
 // is 0 for "Cancel", else the format chosen (kExportText, kExportHtml); OK has stored the scope
 // and path name in that format's record.

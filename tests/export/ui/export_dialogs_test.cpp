@@ -28,6 +28,7 @@
 #include "shell/frame.h"
 #include "support/qt_application.h"
 #include "support/recording_services.h"
+#include "widgets/control_text.h"
 
 namespace qm {
 namespace {
@@ -45,17 +46,17 @@ void when_modal(std::function<void(QDialog&)> act) {
 
 // A click on a button of the dialog; a grayed one takes none.
 void click(const QWidget* dialog, int number) {
-  auto* button = qobject_cast<QAbstractButton*>(dialog_control(dialog, number));
+  auto* button = qobject_cast<QAbstractButton*>(bar_control(dialog, number));
   ASSERT_NE(button, nullptr) << number;
   button->click();
 }
 
 bool checked(const QWidget* dialog, int number) {
-  auto* button = qobject_cast<QAbstractButton*>(dialog_control(dialog, number));
+  auto* button = qobject_cast<QAbstractButton*>(bar_control(dialog, number));
   return button && button->isChecked();
 }
 
-bool enabled(const QWidget* dialog, int number) { return dialog_control(dialog, number)->isEnabled(); }
+bool enabled(const QWidget* dialog, int number) { return bar_control(dialog, number)->isEnabled(); }
 
 QByteArray read_file(const QString& path) {
   QFile file(path);
