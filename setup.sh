@@ -6,7 +6,7 @@ set -euo pipefail
 
 QM_PACKAGES=(build-essential cmake ninja-build googletest libgtest-dev libgmock-dev
              libbenchmark-dev clang libclang-rt-dev libcli11-dev nlohmann-json3-dev hyperfine
-             libgif-dev libjpeg62-turbo-dev tidy python3
+             libgif-dev libjpeg62-turbo-dev tidy python3 poppler-utils
              qt6-base-dev qt6-svg-dev qt6-multimedia-dev libqt6multimedia6 libgl-dev fonts-liberation2 xvfb xauth)
 
 qm_install_packages() {

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "widgets/print_page.h"
 #include "widgets/tunnel.h"
 #include "widgets/workspace_pane.h"
 
@@ -54,23 +55,6 @@ bool make_carried_link(ViewHost& host, QWidget* owner, int16_t source, uint32_t 
 
 // The view kind the inner pane of a map carries.
 inline constexpr int16_t kMapViewKind = 2;
-
-// One page of a printed document as the printing service hands it out. The printer is held
-// from the page's making to its destruction.
-class PrintPage {
- public:
-  virtual ~PrintPage() = default;
-  // Starts the document with its title; false when it could not be started.
-  virtual bool start_document(const QString& title) = 0;
-  virtual bool start_page() = 0;
-  // What the page is drawn on, and its printable rectangle in the device's pixels.
-  virtual QPaintDevice* device() = 0;
-  virtual QRect printable() const = 0;
-  // The colours the printer shows; two or fewer draw the boxes in their monochrome form.
-  virtual int colours() const = 0;
-  virtual bool end_page() = 0;
-  virtual void end_document() = 0;
-};
 
 // What a structure view asks of the desktop around it. The frame implements it for the
 // program; tests implement it over a bare workspace. Every call happens on the one thread.
