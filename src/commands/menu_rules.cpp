@@ -25,8 +25,6 @@ constexpr std::array kLandsLater{
     kChartRestructureFirst,    // 211
     kChartRestructureSecond,   // 212
     kNewOutlineView,           // 220
-    kPrintSetup,               // 221
-    kPrint,                    // 222
     kOutlineExpandAll,         // 223
     kOutlineRestructureFirst,  // 229
     kOutlineRestructureSecond, // 230
@@ -56,6 +54,9 @@ struct Rules {
           case kClose:
             item.enabled = loaded();
             break;
+          // Printing needs no document: the set-up works on the printer alone, and a print
+          // with nothing to print prints nothing.
+          case kPrint: case kPrintSetup: item.enabled = true; break;
           default: break;
         }
         break;

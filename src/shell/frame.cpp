@@ -23,6 +23,7 @@
 #include "shell/menu_bar.h"
 #include "shell/options_dialogs.h"
 #include "shell/preferences_dialog.h"
+#include "shell/print_service.h"
 #include "shell/reading_commands.h"
 #include "shell/status_dialogs.h"
 #include "shell/tool_palette.h"
@@ -49,7 +50,8 @@ QMdiSubWindow* enclosing_window(QObject* object) {
 }  // namespace
 
 QuillmarchMDIFrame::QuillmarchMDIFrame(Services& services, Document& document, Reading& reading, QWidget* parent)
-    : QMainWindow(parent), services_(services), document_(document), reading_(reading) {
+    : QMainWindow(parent), services_(services), document_(document), reading_(reading),
+      print_service_(std::make_unique<PrintService>(services)) {
   setObjectName("QuillmarchMDIFrame");
   client_ = new QWidget(this);
   workspace_ = new QMdiArea(client_);
@@ -128,6 +130,7 @@ void QuillmarchMDIFrame::command(int number) {
     case c::kExplode: explode_command(*this); break;
     case c::kImportTwine: import_twine_command(*this); break;
     case c::kExportTwee: export_twee_command(*this); break;
+    case c::kPrintSetup: print_setup_command(*this); break;
     case c::kNoteTool: note_tool_command(); break;
     case c::kNavigateTool: navigate_tool_command(); break;
     case c::kSelectionTool:

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "commands/command_numbers.h"
+#include "shell/print_service.h"
 #include "shell/tool_palette.h"
 #include "shell/window_walks.h"
 #include "store/keywords.h"
@@ -70,6 +71,12 @@ int16_t FrameViewHost::text_window_space(QMdiSubWindow* window) {
 QMdiSubWindow* FrameViewHost::add_window(QWidget* view_frame) {
   return frame_.workspace()->addSubWindow(view_frame);
 }
+
+std::unique_ptr<PrintPage> FrameViewHost::printer() {
+  return frame_.print_service().choose_printer(frame_.workspace(), 0);
+}
+
+Printing* FrameViewHost::printing() { return &frame_.print_service(); }
 
 void FrameViewHost::space_retitled(int16_t space) { WINNAMER(frame_, space); }
 

@@ -36,6 +36,8 @@ class FrameViewHost : public ViewHost, public TextWindowHost {
   QMdiSubWindow* add_window(QWidget* view_frame) override;
   void view_closed(QMdiSubWindow* window) override { frame_.window_closing(window); }
   void space_retitled(int16_t space) override;
+  // The print dialog of the printing service, without page numbers.
+  std::unique_ptr<PrintPage> printer() override;
   // Deleting a space comes with the structure-editing commands: nothing yet.
   void delete_current_space() override {}
 
@@ -49,6 +51,7 @@ class FrameViewHost : public ViewHost, public TextWindowHost {
   void carry_out(const Move& move) override;
   void complete_tunnel_at(QWidget* owner, int16_t destination) override;
   PageSounds* page_sounds() override { return &page_sounds_; }
+  Printing* printing() override;
 
  private:
   QuillmarchMDIFrame& frame_;

@@ -208,7 +208,7 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
   const Row rows[] = {
       {Popup::kFile,
        {kNew, kOpen, kSave, kSaveAs, kClose, kImport, kExport, kImportTwine, kExportTwee, kOpenReading, kSaveReading,
-        kDocumentOptions, kExit}},
+        kPrint, kPrintSetup, kDocumentOptions, kExit}},
       // Clear deletes through the delete dialog, which comes later.
       {Popup::kEdit, {kPreferences}},
       {Popup::kQuillmarch, {kBrowseLinks, kExplode}},
@@ -224,7 +224,7 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
   for (int command : {kRename, kCreateTool, kNoteTool, kNavigateTool, kSelectionTool, kLinkTool,
                       kTunnelTool, kColourless, kFirstColour + 7, kMapCleanUp, kHistory, kOpenReading,
                       kSaveReading, kMarkPage, kFirstBookmark, kLastBookmark, kMarginNote, kDocumentOptions,
-                      kPreferences}) {
+                      kPreferences, kPrint, kPrintSetup}) {
     EXPECT_FALSE(lands_later(command)) << command;
   }
   for (int command : {kChartRestructureFirst, kOutlineExpandAll, kOutlineRestructureSecond}) {

@@ -13,6 +13,7 @@
 
 #include "commands/command_numbers.h"
 #include "navigation/ui/link_dialogs.h"
+#include "text/ui/text_print.h"
 #include "widgets/control_text.h"
 #include "widgets/display_text.h"
 
@@ -300,6 +301,7 @@ bool BookFrameClass::BOOKFRAMEPROC(int number) {
       lay_out();
       break;
     case c::kPathBrowser: toggle_path_list(); break;
+    case c::kPrint: print_text_window(*this); break;
     case strip::kSubmitResponse:
     case strip::kTypingField: submit_response(); break;
     case strip::kCompassUp: structural(StructuralMove::Parent); break;

@@ -52,6 +52,7 @@ namespace qm {
 
 class BookFrameClass;
 class PageSounds;
+class Printing;
 
 // What a text window asks of the desktop around it. The frame implements it for the
 // program; tests may implement it over a bare workspace.
@@ -83,6 +84,8 @@ class TextWindowHost {
   // The program's one player of page sounds (a new sound stops the one before, whichever
   // window played it); none plays no sound.
   virtual PageSounds* page_sounds() { return nullptr; }
+  // The printing service the Print command asks; none prints nothing.
+  virtual Printing* printing() { return nullptr; }
 };
 
 // The positions of the text window list as link following sees them.
