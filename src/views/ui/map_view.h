@@ -191,9 +191,10 @@ class MapClass : public QAbstractScrollArea, private DocumentObserver {
   // without animation (a click or key in the pane does this first).
   void finish_animations();
   void clean_up();
-  // Prints the map on one page: the shown boxes and miniatures fill the printable rectangle,
-  // with the links; "Print error" (alert "Map view") when the document or page cannot be
-  // started or the page cannot be ended.
+  // Prints the map on one page: the shown boxes and miniatures, with the links, fill the
+  // printable rectangle's width or height at one scale for both axes; "Print error" (alert
+  // "Map view") when the document or page cannot be started, the page has no printable area
+  // or cannot be ended. Nothing is printed when page 1 is not wanted or printing was cancelled.
   void print_map();
   // The link tool: starts drawing a link from the selected space.
   void start_link_tool();
