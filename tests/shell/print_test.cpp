@@ -185,22 +185,31 @@ TEST(Print, TheCurrentMapPrintsOnOnePageWithoutPageNumbers) {
 TEST(Print, APrintThatCannotBeMadeSaysWhyAndPrintsNothing) {
   struct Row {
     const char* name;
+    bool map;  // else a text window
     DialogAnswer answer;
     bool unwritable;
     const char* alerts;
   };
+  const char* unable = "Warning: Print: Quillmarch is unable to print on this printer.\n";
   const Row rows[] = {
-      {"the dialog cancelled", {false, true, 0, 0, true}, false, ""},
-      {"nowhere to print: no printer and no file", {true, true, 0, 0, false}, false,
-       "Warning: Print: Quillmarch is unable to print on this printer.\n"},
-      {"the printer refuses the job", {true, true, 0, 0, true}, true, "Warning: Print: print error (-1)\n"},
+      {"text: the dialog cancelled", false, {false, true, 0, 0, true}, false, ""},
+      {"text: nowhere to print, no printer and no file", false, {true, true, 0, 0, false}, false, unable},
+      {"text: the printer refuses the job", false, {true, true, 0, 0, true}, true, "Warning: Print: print error (-1)\n"},
+      {"map: the dialog cancelled", true, {false, true, 0, 0, true}, false, ""},
+      {"map: nowhere to print", true, {true, true, 0, 0, false}, false, unable},
+      {"map: the printer refuses the job", true, {true, true, 0, 0, true}, true, "Warning: Map view: Print error\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     PrintTest t;
     if (row.unwritable) t.pdf = t.path("no such folder/printed.pdf");
     t.answer = row.answer;
-    ASSERT_NE(t.open_tale(3), nullptr);
+    if (row.map) {
+      t.space("Quay");
+      ASSERT_NE(open_map_view(t.frame, 0), nullptr);
+    } else {
+      ASSERT_NE(t.open_tale(3), nullptr);
+    }
     t.frame.command(c::kPrint);
     EXPECT_EQ(t.offers.size(), 1u);
     EXPECT_EQ(t.services.alert_dump(), row.alerts);

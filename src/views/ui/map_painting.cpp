@@ -254,8 +254,11 @@ void MapClass::print_map() {
     page->end_document();
     return;
   }
+  bool drawn = true;
   if (QPaintDevice* device = page->device(); device && !area.empty()) {
     QPainter painter(device);
+    // A printer that cannot be opened (its file cannot be written, say) refuses the painter.
+    drawn = painter.isActive();
     // One factor for both axes, so that boxes keep their shape: the map fills the page's
     // width or its height, from the printable rectangle's top-left corner.
     const double scale = std::min(double(printable.width()) / area.width(), double(printable.height()) / area.height());
@@ -263,9 +266,9 @@ void MapClass::print_map() {
     painter.translate(printable.left(), printable.top());
     painter.scale(scale, scale);
     painter.translate(-area.left, -area.top);
-    paint_contents(painter, to_qrect(area), true, true, page->colours() <= 2);
+    if (drawn) paint_contents(painter, to_qrect(area), true, true, page->colours() <= 2);
   }
-  if (!page->end_page()) print_error();
+  if (!page->end_page() || !drawn) print_error();
   page->end_document();
 }
 
