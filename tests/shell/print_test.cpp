@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QPageSize>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include "commands/command_numbers.h"
@@ -106,6 +107,28 @@ struct PrintTest : ShellTest {
 #endif
   }
 
+  // Where pdftotext finds each word of the PDF, in points from the sheet's top-left corner.
+  struct WordBox {
+    QString word;
+    double left, top, right, bottom;
+  };
+  std::vector<WordBox> word_boxes(QString* title = nullptr) const {
+    QProcess text;
+    text.start("pdftotext", {"-bbox", pdf, "-"});
+    std::vector<WordBox> boxes;
+    if (!text.waitForFinished(30000) || text.exitCode() != 0) return boxes;
+    const QString html = QString::fromUtf8(text.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (const QRegularExpressionMatch& m : word.globalMatch(html)) {
+      boxes.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                       m.captured(4).toDouble()});
+    }
+    static const QRegularExpression named(QStringLiteral("<title>([^<]*)</title>"));
+    if (title) *title = named.match(html).captured(1);
+    return boxes;
+  }
+
   FrameViewHost host;
   QString pdf = path("printed.pdf");
   DialogAnswer answer;
@@ -160,6 +183,36 @@ TEST(Print, ATextWindowPrintsItsWholeTextPageAfterPageInOrder) {
     EXPECT_EQ(t.labels_by_page(), expected_pages);
   }
   EXPECT_EQ(t.services.alert_dump(), "");
+}
+
+TEST(Print, OneUnitOfTheScreenTextIsAPointAndTheScreensEnlargementIsNotPrinted) {
+  if (!pdf_tools_present()) GTEST_SKIP() << "poppler's pdfinfo and pdftotext are not installed";
+  struct Printed {
+    double left, height, line_step;
+  };
+  std::vector<Printed> printed;
+  for (int enlarge : {0, 12}) {
+    SCOPED_TRACE(enlarge);
+    PrintTest t;
+    t.document.options.enlarge = enlarge;
+    ASSERT_NE(t.open_tale(2), nullptr);
+    t.frame.command(c::kPrint);
+    QString title;
+    const std::vector<PrintTest::WordBox> words = t.word_boxes(&title);
+    EXPECT_EQ(title, "Quillmarch");
+    ASSERT_GE(words.size(), 2u);
+    const auto first = std::find_if(words.begin(), words.end(), [](const auto& w) { return w.word == "Line001"; });
+    const auto second = std::find_if(words.begin(), words.end(), [](const auto& w) { return w.word == "Line002"; });
+    ASSERT_TRUE(first != words.end() && second != words.end());
+    printed.push_back({first->left, first->bottom - first->top, second->bottom - first->bottom});
+  }
+  // The text area's left is 36 pixels into the pane: 36 points inside the half-inch margin.
+  EXPECT_NEAR(printed[0].left, 72.0, 0.5);
+  EXPECT_NEAR(printed[1].left, 72.0, 0.5);
+  // The letters print at their own size whatever the screen adds to them...
+  EXPECT_NEAR(printed[1].height, printed[0].height, 0.5);
+  // ...on the lines the enlarged screen text was laid out on.
+  EXPECT_GT(printed[1].line_step, printed[0].line_step + 8);
 }
 
 TEST(Print, TheCurrentMapPrintsOnOnePageWithoutPageNumbers) {
