@@ -104,6 +104,9 @@ class ViewHost {
   // The printer of the printing service, or null when none can be had (the service has said
   // why). None by default.
   virtual std::unique_ptr<PrintPage> printer() { return nullptr; }
+  // The printing service, for a view that counts its pages before the print dialog (a chart,
+  // an outline) and offers them as the dialog's page range. None by default.
+  virtual Printing* printing() { return nullptr; }
   // Runs the Title dialog (EDIT_TITLE) on a title (display set); nothing when cancelled.
   virtual std::optional<std::string> edit_title(QWidget* owner, const std::string& title);
 };
