@@ -154,6 +154,18 @@ std::optional<Justification> justification_of_button(int control) {
   }
 }
 
+int justification_value(Justification justification) {
+  switch (justification) {
+    case Justification::Centre:
+      return 16;
+    case Justification::Right:
+      return 32;
+    case Justification::Left:
+      break;
+  }
+  return 0;
+}
+
 std::optional<Justification> justification_of_value(int value) {
   switch (value) {
     case 0:

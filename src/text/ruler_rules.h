@@ -98,6 +98,8 @@ inline constexpr int kFont = 253;
 inline constexpr int kColour = 269;
 inline constexpr int kLeadingLabel = 425;
 inline constexpr int kLeading = 424;
+// Sets the justification buttons from the value given with it.
+inline constexpr int kSetJustification = 1029;
 }  // namespace ribbon
 
 inline constexpr std::array<int16_t, 12> kRibbonSizes = {7, 9, 10, 12, 14, 16, 18, 20, 24, 36, 48, 72};
@@ -112,7 +114,9 @@ std::string leading_text(int leading);
 // another control).
 int justification_button(Justification justification);
 std::optional<Justification> justification_of_button(int control);
-// The justification a format value gives (0 left, 16 centred, 32 right); none for others.
+// The format value of a justification (0 left, 16 centred, 32 right), and the justification
+// of a value; none for another value.
+int justification_value(Justification justification);
 std::optional<Justification> justification_of_value(int value);
 
 // The face bit (kFaceBold, kFaceItalic, kFaceUnderline) of a face button; 0 for another control.
