@@ -68,17 +68,6 @@ void show_entry(QComboBox* box, const std::optional<int32_t>& value) {
   box->setCurrentIndex(-1);
 }
 
-bool face_bit_on(const SelectionStyle& style, int number) {
-  switch (number) {
-    case ribbon::kBold:
-      return style.bold.value_or(false);
-    case ribbon::kItalic:
-      return style.italic.value_or(false);
-    default:
-      return style.underline.value_or(false);
-  }
-}
-
 }  // namespace
 
 QStringList scalable_font_faces() {
@@ -163,14 +152,15 @@ void Ribbon::show_face(const std::optional<int16_t>& font_number) {
 void Ribbon::show_style() {
   if (target_ == nullptr) return;
   const SelectionStyle style = target_->selection_style();
-  show_entry(combo(*this, ribbon::kSize), style.size);
-  show_face(style.font_number);
+  const StyleRun& run = style.run;
+  show_entry(combo(*this, ribbon::kSize), style.mixed_size ? std::nullopt : std::optional<int32_t>(run.size));
+  show_face(style.mixed_font ? std::nullopt : std::optional<int16_t>(run.font_number));
   for (int number : kFaceButtons) {
     QAbstractButton* face = button(*this, number);
-    const bool on = face_bit_on(style, number);
+    const bool on = (style.face_everywhere & face_bit_of_button(number)) != 0;
     if (face->isChecked() != on) face->setChecked(on);
   }
-  if (style.colour) colour_->set_colour(colour_value(style.colour->r, style.colour->g, style.colour->b));
+  if (!style.mixed_colour) colour_->set_colour(colour_value(run.red >> 8, run.green >> 8, run.blue >> 8));
   set_justification_buttons(justification_value(target_->justification()));
   show_entry(combo(*this, ribbon::kLeading), target_->leading());
 }
@@ -180,13 +170,13 @@ void Ribbon::apply(const StyleChange& change) {
 }
 
 void Ribbon::RIBBONPROC(int number, int notification) {
-  if (number >= commands::kFirstColour && number < commands::kFirstColour + static_cast<int>(kNamedColours.size())) {
+  if (number >= commands::kFirstColour && number < commands::kFirstColour + kTextColourCount) {
     const int index = number - commands::kFirstColour;
-    const Rgb& rgb = kNamedColours[static_cast<std::size_t>(index)].text;
+    const TextColour rgb = text_colour(index);
     StyleChange change;
     change.colour = index;
     apply(change);
-    colour_->set_colour(colour_value(rgb.r, rgb.g, rgb.b));
+    colour_->set_colour(colour_value(rgb.red, rgb.green, rgb.blue));
     return;
   }
   if (number == ribbon::kSetJustification) {
@@ -229,8 +219,8 @@ void Ribbon::RIBBONPROC(int number, int notification) {
         change.font_number = static_cast<int16_t>(*font_number);
         apply(change);
         show_face(static_cast<int16_t>(*font_number));
-      } else if (target_ != nullptr) {
-        show_face(target_->selection_style().font_number);
+      } else {
+        show_style();
       }
       break;
     }

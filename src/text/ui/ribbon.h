@@ -9,34 +9,11 @@
 #include <functional>
 #include <optional>
 
-#include "store/keywords.h"
 #include "store/spaces.h"
+#include "text/edit_model.h"
 #include "text/text_area.h"
 
 namespace qm {
-
-// The style of the selection (the run at the caret for an empty one). A field is empty when
-// the selection's runs disagree on it.
-struct SelectionStyle {
-  std::optional<int16_t> font_number;  // key of the document's font table
-  std::optional<int16_t> size;         // points
-  std::optional<Rgb> colour;           // the high byte of each of the run's components
-  std::optional<bool> bold;
-  std::optional<bool> italic;
-  std::optional<bool> underline;
-  bool operator==(const SelectionStyle&) const = default;
-};
-
-// One change of the selection's style, as the pane's apply-style takes it: each part left
-// empty (or 0 for the face bits) changes nothing.
-struct StyleChange {
-  std::optional<int16_t> font_number;
-  std::optional<int16_t> size;
-  uint8_t face_set = 0;    // face bits (kFaceBold, kFaceItalic, kFaceUnderline) to set
-  uint8_t face_clear = 0;  // face bits to clear
-  std::optional<int> colour;  // text colour 0 to 7 (kNamedColours' text colours)
-  bool operator==(const StyleChange&) const = default;
-};
 
 // The text pane as the ribbon and the ruler see it. Justification, leading and margins
 // belong to the pane and its window, not to characters, so they are never mixed.
@@ -44,6 +21,8 @@ class RibbonTarget {
  public:
   virtual ~RibbonTarget() = default;
 
+  // The run at the selection's start and which parts vary across it (a face bit shows as on
+  // only where every selected character has it).
   virtual SelectionStyle selection_style() const = 0;
   // Changes the selection's style (an empty selection: the style of the next typed text).
   virtual void apply_style(const StyleChange& change) = 0;

@@ -32,6 +32,24 @@ QString shown(QComboBox* box) {
   return box->currentIndex() >= 0 ? box->currentText() : "[" + box->placeholderText() + "]";
 }
 
+// The selection's style: one run, or parts that vary.
+SelectionStyle style_of(int16_t font, int16_t size, Rgb colour, uint8_t face) {
+  SelectionStyle style;
+  style.run.font_number = font;
+  style.run.size = size;
+  style.run.red = static_cast<uint16_t>(colour.r << 8);
+  style.run.green = static_cast<uint16_t>(colour.g << 8);
+  style.run.blue = static_cast<uint16_t>(colour.b << 8);
+  style.run.face = face;
+  style.face_everywhere = face;
+  return style;
+}
+SelectionStyle mixed(SelectionStyle style) {
+  style.mixed_font = style.mixed_size = style.mixed_colour = true;
+  style.face_everywhere = 0;
+  return style;
+}
+
 // A change of one part, as each control asks for.
 StyleChange sized(int16_t size) {
   StyleChange c;
@@ -114,12 +132,12 @@ TEST_F(RibbonTest, ShowsTheStyleOfTheSelection) {
     bool bold, italic, underline;
   };
   const Row rows[] = {
-      {"one run", {3, 18, Rgb{255, 0, 0}, true, false, true}, "18", "Liberation Sans", true, false, true},
-      {"a system face", {4096, 9, Rgb{0, 0, 0}, false, true, false}, "9", "Liberation Serif", false, true, false},
-      {"a size the box lacks", {3, 11, std::nullopt, false, false, false}, "[11]", "Liberation Sans", false, false, false},
-      {"an unknown number shows the body face", {77, 12, std::nullopt, false, false, false}, "12", "[Times New Roman]",
-       false, false, false},
-      {"everything mixed", {}, "[]", "[]", false, false, false},
+      {"one run", style_of(3, 18, {255, 0, 0}, kFaceBold | kFaceUnderline), "18", "Liberation Sans", true, false, true},
+      {"a system face", style_of(4096, 9, {0, 0, 0}, kFaceItalic), "9", "Liberation Serif", false, true, false},
+      {"a size the box lacks", style_of(3, 11, {}, 0), "[11]", "Liberation Sans", false, false, false},
+      {"an unknown number shows the body face", style_of(77, 12, {}, 0), "12", "[Times New Roman]", false, false,
+       false},
+      {"everything mixed", mixed(style_of(3, 18, {}, kFaceBold)), "[]", "[]", false, false, false},
   };
   for (const Row& row : rows) {
     target.style = row.style;
@@ -130,7 +148,7 @@ TEST_F(RibbonTest, ShowsTheStyleOfTheSelection) {
     EXPECT_EQ(button(ribbon::kItalic)->isChecked(), row.italic) << row.name;
     EXPECT_EQ(button(ribbon::kUnderline)->isChecked(), row.underline) << row.name;
   }
-  target.style.colour = Rgb{0, 160, 160};
+  target.style = style_of(3, 12, {0, 160, 160}, 0);
   target.shown_justification = Justification::Right;
   target.shown_leading = -2;
   ribbon.show_style();
@@ -190,7 +208,7 @@ TEST_F(RibbonTest, AChosenFaceIsAppliedByItsTableNumberAndANewOneEntered) {
 TEST_F(RibbonTest, AFullFontTableRefusesANewFaceWithABeep) {
   for (int i = 2; i < 1023; ++i) document.options.fonts.add(static_cast<int16_t>(i + 10), "Face " + std::to_string(i), false);
   ASSERT_TRUE(document.options.fonts.full());
-  target.style.font_number = 3;
+  target.style = style_of(3, 12, {}, 0);
   ribbon.show_style();
   choose(ribbon::kFont, "DejaVu Sans");
   EXPECT_TRUE(target.applied.empty());
@@ -215,7 +233,7 @@ TEST_F(RibbonTest, TheControlUnderTheMouseGivesItsStatusText) {
 }
 
 TEST_F(RibbonTest, Picture) {
-  target.style = {3, 14, Rgb{0, 0, 255}, true, false, false};
+  target.style = style_of(3, 14, {0, 0, 255}, kFaceBold);
   target.shown_justification = Justification::Centre;
   ribbon.resize(ribbon.sizeHint());
   ribbon.show_style();
