@@ -74,7 +74,12 @@ QStringList scalable_font_faces() {
   QStringList faces;
   for (const QString& family : QFontDatabase::families()) {
     if (!QFontDatabase::isScalable(family) || QFontDatabase::isPrivateFamily(family)) continue;
-    if (exact_display(family)) faces.append(family);
+    // A family that several foundries make is listed once per foundry, as "Name [Foundry]";
+    // the document keeps the face by its name alone.
+    QString face = family;
+    const qsizetype foundry = face.indexOf(QStringLiteral(" ["));
+    if (foundry > 0 && face.endsWith(QLatin1Char(']'))) face.truncate(foundry);
+    if (exact_display(face) && !faces.contains(face)) faces.append(face);
   }
   return faces;
 }
@@ -116,7 +121,9 @@ void Ribbon::fill(const QStringList& faces) {
   QComboBox* size = combo(*this, ribbon::kSize);
   for (int16_t points : kRibbonSizes) append_entry(size, QString::number(points), points);
   select_entry_by_value(size, kRibbonStartSize);
-  combo(*this, ribbon::kFont)->addItems(faces);
+  QComboBox* font = combo(*this, ribbon::kFont);
+  font->addItems(faces);
+  font->setCurrentIndex(-1);  // the face shows once there is a style to show
   set_justification_buttons(0);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QTest>
 
 #include "fake_ribbon_target.h"
@@ -122,6 +123,18 @@ TEST_F(RibbonTest, IsFilledOnceWithLeadingsSizesAndFaces) {
   EXPECT_EQ(faces->count(), 2);
   EXPECT_EQ(faces->itemText(1), "DejaVu Sans");
   EXPECT_EQ(control_number(&fresh), kRibbonControl);
+}
+
+TEST_F(RibbonTest, TheFontBoxOffersScalableFacesByNameOnce) {
+  const QStringList faces = scalable_font_faces();
+  ASSERT_FALSE(faces.isEmpty()) << "no fonts installed";
+  for (const QString& face : faces) {
+    EXPECT_TRUE(QFontDatabase::isScalable(face)) << face.toStdString();
+    EXPECT_FALSE(face.contains(" [")) << face.toStdString();
+    EXPECT_EQ(faces.count(face), 1) << face.toStdString();
+  }
+  Ribbon unshown(document, faces);
+  EXPECT_EQ(qobject_cast<QComboBox*>(unshown.control(ribbon::kFont))->currentIndex(), -1);
 }
 
 TEST_F(RibbonTest, ShowsTheStyleOfTheSelection) {
