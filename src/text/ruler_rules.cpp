@@ -33,6 +33,18 @@ constexpr StatusText kStatusTexts[] = {
     {ribbon::kColour, "Select text color"},
 };
 
+// Each justification with its button and the format value that stores it.
+struct JustificationControl {
+  Justification justification;
+  int button;
+  int value;
+};
+constexpr JustificationControl kJustifications[] = {
+    {Justification::Left, ribbon::kLeftJustify, 0},
+    {Justification::Centre, ribbon::kCentre, 16},
+    {Justification::Right, ribbon::kRightJustify, 32},
+};
+
 }  // namespace
 
 int marker_width(const RulerExtent& extent) { return extent.height / 4; }
@@ -130,53 +142,31 @@ std::string leading_text(int leading) {
 }
 
 int justification_button(Justification justification) {
-  switch (justification) {
-    case Justification::Centre:
-      return ribbon::kCentre;
-    case Justification::Right:
-      return ribbon::kRightJustify;
-    case Justification::Left:
-      break;
+  for (const JustificationControl& entry : kJustifications) {
+    if (entry.justification == justification) return entry.button;
   }
   return ribbon::kLeftJustify;
 }
 
 std::optional<Justification> justification_of_button(int control) {
-  switch (control) {
-    case ribbon::kLeftJustify:
-      return Justification::Left;
-    case ribbon::kCentre:
-      return Justification::Centre;
-    case ribbon::kRightJustify:
-      return Justification::Right;
-    default:
-      return std::nullopt;
+  for (const JustificationControl& entry : kJustifications) {
+    if (entry.button == control) return entry.justification;
   }
+  return std::nullopt;
 }
 
 int justification_value(Justification justification) {
-  switch (justification) {
-    case Justification::Centre:
-      return 16;
-    case Justification::Right:
-      return 32;
-    case Justification::Left:
-      break;
+  for (const JustificationControl& entry : kJustifications) {
+    if (entry.justification == justification) return entry.value;
   }
   return 0;
 }
 
 std::optional<Justification> justification_of_value(int value) {
-  switch (value) {
-    case 0:
-      return Justification::Left;
-    case 16:
-      return Justification::Centre;
-    case 32:
-      return Justification::Right;
-    default:
-      return std::nullopt;
+  for (const JustificationControl& entry : kJustifications) {
+    if (entry.value == value) return entry.justification;
   }
+  return std::nullopt;
 }
 
 uint8_t face_bit_of_button(int control) {

@@ -134,7 +134,10 @@ QWidget* Ribbon::control(int number) const {
 
 int Ribbon::leading() const { return current_entry_value(control(ribbon::kLeading)).value_or(0); }
 
-QSize Ribbon::sizeHint() const { return QSize(bar_->width(), kRibbonHeight); }
+QSize Ribbon::sizeHint() const {
+  const BarTemplate& bar = ribbon_template();
+  return QSize(bar_dialog_units().to_pixels(0, 0, bar.cx, bar.cy).width(), kRibbonHeight);
+}
 
 void Ribbon::set_target(RibbonTarget* target) {
   target_ = target;
