@@ -121,20 +121,6 @@ RulerTick ruler_tick(int k, const RulerExtent& extent) {
   return {k * kRulerGrid, long_tick ? 4 : extent.height / 2, long_tick ? k / kRulerTicksPerUnit : 0};
 }
 
-std::optional<int> ruler_query(const RulerMargins& margins, int query) {
-  switch (query) {
-    case 1024:
-      return margins.left;
-    case 1025:
-      return margins.right;
-    case 1026:
-    case 1027:
-      return margins.indent;
-    default:
-      return std::nullopt;
-  }
-}
-
 std::string leading_text(int leading) {
   char text[16];
   std::snprintf(text, sizeof text, "%+d", leading);

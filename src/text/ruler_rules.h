@@ -77,10 +77,6 @@ struct RulerTick {
 };
 RulerTick ruler_tick(int k, const RulerExtent& extent);
 
-// The answers of the ruler's queries (1024 the left margin, 1025 the right margin, 1026 and
-// 1027 the indent); nothing for another query.
-std::optional<int> ruler_query(const RulerMargins& margins, int query);
-
 // The ribbon's controls.
 namespace ribbon {
 inline constexpr int kEdit = 142;  // the narrow button: leave editing mode

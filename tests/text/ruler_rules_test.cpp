@@ -78,15 +78,6 @@ TEST(RulerRules, TheScaleHasANumberedTickEvery72Pixels) {
   for (const Row& row : rows) EXPECT_EQ(ruler_tick(row.k, kExtent), row.expected) << row.k;
 }
 
-TEST(RulerRules, TheRulerAnswersItsQueries) {
-  const RulerMargins margins{45, 20, 63};
-  EXPECT_EQ(ruler_query(margins, 1024), 45);
-  EXPECT_EQ(ruler_query(margins, 1025), 20);
-  EXPECT_EQ(ruler_query(margins, 1026), 63);
-  EXPECT_EQ(ruler_query(margins, 1027), 63);
-  EXPECT_EQ(ruler_query(margins, 1028), std::nullopt);
-}
-
 TEST(RulerRules, LeadingsAreShownSigned) {
   EXPECT_EQ(leading_text(-2), "-2");
   EXPECT_EQ(leading_text(0), "+0");
