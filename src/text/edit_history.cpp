@@ -8,15 +8,15 @@
 
 namespace qm {
 
-std::string_view edit_kind_name(EditKind kind) {
+std::string_view undo_kind_name(UndoKind kind) {
   switch (kind) {
-    case EditKind::Typing: return "Typing";
-    case EditKind::Delete: return "Delete";
-    case EditKind::Style: return "Style";
-    case EditKind::Picture: return "Picture Move";
-    case EditKind::Paste: return "Paste";
-    case EditKind::Cut: return "Cut";
-    case EditKind::Clear: return "Clear";
+    case UndoKind::Typing: return "Typing";
+    case UndoKind::Delete: return "Delete";
+    case UndoKind::Style: return "Style";
+    case UndoKind::Picture: return "Picture Move";
+    case UndoKind::Paste: return "Paste";
+    case UndoKind::Cut: return "Cut";
+    case UndoKind::Clear: return "Clear";
   }
   return "";
 }
@@ -33,22 +33,22 @@ int32_t EditHistory::first_touched(const std::vector<EditSwap>& swaps) {
   return 0;
 }
 
-void EditHistory::record(EditModel& model, EditKind kind) {
+void EditHistory::record(EditModel& model, UndoKind kind) {
   std::vector<EditSwap> swaps = model.take_swaps();
   if (swaps.empty()) return;
   redo_.clear();
   bool blank = false;
-  if (kind == EditKind::Typing) {
+  if (kind == UndoKind::Typing) {
     const int32_t end = model.selection_start();
     const uint8_t typed = end > 0 ? model.text()[static_cast<std::size_t>(end - 1)] : 0;
     blank = typed == ' ' || typed == '\r';
   }
-  const int32_t from = kind == EditKind::Typing || kind == EditKind::Delete || kind == EditKind::Paste
+  const int32_t from = kind == UndoKind::Typing || kind == UndoKind::Delete || kind == UndoKind::Paste
                            ? first_touched(swaps)
                            : std::min(begin_start_, model.selection_start());
-  if (kind == EditKind::Typing && !undo_.empty()) {
+  if (kind == UndoKind::Typing && !undo_.empty()) {
     Step& last = undo_.back();
-    const bool caret_stayed = last.kind == EditKind::Typing && !last.closed && begin_start_ == begin_end_ &&
+    const bool caret_stayed = last.kind == UndoKind::Typing && !last.closed && begin_start_ == begin_end_ &&
                               begin_start_ == last.after_start && last.after_start == last.after_end;
     const bool new_word = last_typed_blank_ && !blank;
     if (caret_stayed && !new_word) {
@@ -70,7 +70,7 @@ void EditHistory::record(EditModel& model, EditKind kind) {
   step.from = from;
   undo_.push_back(std::move(step));
   if (undo_.size() > kMaxSteps) undo_.pop_front();
-  last_typed_blank_ = kind == EditKind::Typing && blank;
+  last_typed_blank_ = kind == UndoKind::Typing && blank;
 }
 
 int32_t EditHistory::undo(Document& document, EditModel& model) {

@@ -15,11 +15,11 @@
 
 namespace qm {
 
-enum class EditKind { Typing, Delete, Style, Picture, Paste, Cut, Clear };
+enum class UndoKind { Typing, Delete, Style, Picture, Paste, Cut, Clear };
 
 // The word the Edit menu shows after "&Undo " and "&Redo ": "Typing", "Delete", "Style",
 // "Picture Move", "Paste", "Cut", "Clear".
-std::string_view edit_kind_name(EditKind kind);
+std::string_view undo_kind_name(UndoKind kind);
 
 class EditHistory {
  public:
@@ -30,12 +30,12 @@ class EditHistory {
   void begin(const EditModel& model);
   // Call after it: the swaps it made become a step of that kind (nothing when it made none).
   // Typing joins the step before it while the caret has not moved and no new word began.
-  void record(EditModel& model, EditKind kind);
+  void record(EditModel& model, UndoKind kind);
 
   bool can_undo() const { return !undo_.empty(); }
   bool can_redo() const { return !redo_.empty(); }
-  EditKind undo_kind() const { return undo_.back().kind; }
-  EditKind redo_kind() const { return redo_.back().kind; }
+  UndoKind undo_kind() const { return undo_.back().kind; }
+  UndoKind redo_kind() const { return redo_.back().kind; }
   // Undoes or redoes the last step; the selection is put back. Returns the first character
   // whose line must be laid out again, or -1 when there was nothing to do.
   int32_t undo(Document& document, EditModel& model);
@@ -46,7 +46,7 @@ class EditHistory {
 
  private:
   struct Step {
-    EditKind kind = EditKind::Typing;
+    UndoKind kind = UndoKind::Typing;
     std::vector<EditSwap> swaps;
     int32_t before_start = 0, before_end = 0;
     int32_t after_start = 0, after_end = 0;

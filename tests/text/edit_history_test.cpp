@@ -45,24 +45,24 @@ class EditHistoryTest : public ::testing::Test {
       history.begin(model);
       const uint8_t byte = static_cast<uint8_t>(c);
       model.replace_selection(document, std::span(&byte, 1));
-      history.record(model, EditKind::Typing);
+      history.record(model, UndoKind::Typing);
     }
   }
   void erase(int32_t start, int32_t end) {
     history.begin(model);
     model.remove(document, start, end);
-    history.record(model, EditKind::Delete);
+    history.record(model, UndoKind::Delete);
   }
   void bold(int32_t start, int32_t end) {
     model.select(start, end);
     history.begin(model);
     model.toggle_face(document, kFaceBold);
-    history.record(model, EditKind::Style);
+    history.record(model, UndoKind::Style);
   }
   void move_picture(int32_t dx) {
     history.begin(model);
     model.move_picture(document, 0, dx);
-    history.record(model, EditKind::Picture);
+    history.record(model, UndoKind::Picture);
   }
   std::string links() const {
     std::string out;
@@ -158,8 +158,8 @@ TEST_F(EditHistoryTest, UndoingEverythingGivesTheLoadedTextAndANewEditEndsRedo) 
   EXPECT_TRUE(history.can_redo());
   type("X");
   EXPECT_FALSE(history.can_redo());
-  EXPECT_EQ(history.undo_kind(), EditKind::Typing);
-  EXPECT_EQ(edit_kind_name(history.undo_kind()), "Typing");
+  EXPECT_EQ(history.undo_kind(), UndoKind::Typing);
+  EXPECT_EQ(undo_kind_name(history.undo_kind()), "Typing");
 }
 
 }  // namespace
