@@ -19,6 +19,7 @@
 #include "shell/startup.h"
 #include "shell_fixture.h"
 #include "store/structure_edits.h"
+#include "support/document_bytes.h"
 #include "text/run_font.h"
 #include "text/text_hit_test.h"
 
@@ -314,6 +315,75 @@ TEST(TextEditing, KeysAndClicksOfTheEditingPane) {
       EXPECT_EQ(link.anchor_length, row.anchor_length_after) << row.name;
     }
   }
+}
+
+TEST(TextEditing, PicturesAreSelectedMovedUndoneAndGiveAreaLinks) {
+  TextEditingTest t;
+  const int16_t album = t.space("Album");
+  const int16_t beach = t.space("Beach");
+  t.give_text(beach, "Sand.");
+  TextPaneState stored;
+  stored.set_text("Look  here.");
+  PictureEntry picture;
+  picture.anchor = 4;
+  picture.display = {0, 0, 60, 40};
+  stored.pictures.push_back(picture);
+  stored.picture_data.push_back(small_bitmap(60, 40, 0, 160, 0));
+  stored.editing = true;
+  ASSERT_TRUE(store_from_text_window(t.document.pool, t.document.spaces, album, stored, 1, t.services));
+  BookFrameClass* window = t.edit(album);
+  QuillmarchClass* pane = window->pane();
+  QWidget* viewport = pane->viewport();
+  const std::optional<PaneRect> shown = picture_rect(pane->text_layout(), pane->model().pictures(), 0, 0);
+  ASSERT_TRUE(shown);
+  const QPoint inside(shown->left + 20, shown->top + 20);
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, inside);
+  EXPECT_EQ(pane->model().selected_picture(), 0);
+  EXPECT_EQ(pane->model().selection_start(), 4) << "the caret goes to the picture's anchor";
+
+  // Shift and a drag move it sideways, held inside the text area.
+  const int32_t room = pane->text_layout().area().rect.right - shown->right;
+  QTest::mousePress(viewport, Qt::LeftButton, Qt::ShiftModifier, inside);
+  QMouseEvent move(QEvent::MouseMove, inside + QPoint(30, 5), viewport->mapToGlobal(inside + QPoint(30, 5)),
+                   Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+  QApplication::sendEvent(viewport, &move);
+  save_grab(*window->window(), "text_editing_picture_move");
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::ShiftModifier, inside + QPoint(30, 5));
+  EXPECT_EQ(pane->model().pictures()[0].display.left, std::min(30, room));
+  t.frame.command(c::kUndo);
+  EXPECT_EQ(pane->model().pictures()[0].display.left, 0);
+
+  // A plain press on the selected picture draws an area; a right drag makes a picture link.
+  const QPoint corner(shown->left + 10, shown->top + 8);
+  QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, corner);
+  QMouseEvent draw(QEvent::MouseMove, corner + QPoint(30, 22), viewport->mapToGlobal(corner + QPoint(30, 22)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &draw);
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, corner + QPoint(30, 22));
+  BookFrameClass* other = t.open(beach);
+  other->window()->move(300, 150);
+  QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, corner + QPoint(5, 5));
+  const QPoint over = t.frame.workspace()->viewport()->mapToGlobal(
+      QPoint(window->window()->geometry().right() + 40, other->window()->y() + 100));
+  QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, viewport->mapFromGlobal(over));
+  ASSERT_EQ(t.document.links.count(), 1);
+  LinkRecord link;
+  t.document.links.read(0, &link, nullptr, nullptr);
+  EXPECT_EQ(link.anchor_start, 4);
+  EXPECT_EQ(link.hot, (HotRect{10, 8, 40, 30}));
+  EXPECT_EQ(t.document.spaces.title_of(link.destination_id, link.destination_creator), "Beach");
+
+  // Deleting the picture's character removes the picture and its link; undo brings both back.
+  t.frame.workspace()->setActiveSubWindow(window->window());
+  pane->setFocus();
+  QTest::keyClick(pane, Qt::Key_Home);
+  for (int i = 0; i < 4; ++i) QTest::keyClick(pane, Qt::Key_Right);
+  QTest::keyClick(pane, Qt::Key_Delete);
+  EXPECT_TRUE(pane->model().pictures().empty());
+  EXPECT_EQ(t.document.links.count(), 0);
+  t.frame.command(c::kUndo);
+  EXPECT_EQ(pane->model().pictures().size(), 1u);
+  EXPECT_EQ(t.document.links.count(), 1);
 }
 
 TEST(TextEditing, AnEmptySpaceOpensForEditingAndALetterAsksInReadingMode) {
