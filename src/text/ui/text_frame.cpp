@@ -13,6 +13,8 @@
 
 #include "commands/command_numbers.h"
 #include "navigation/ui/link_dialogs.h"
+#include "text/ui/ribbon.h"
+#include "text/ui/ruler.h"
 #include "views/space_colours.h"
 #include "widgets/control_text.h"
 #include "widgets/display_text.h"
@@ -151,6 +153,11 @@ BookFrameClass::BookFrameClass(TextWindowHost& host) : QWidget(nullptr), host_(h
   setObjectName(QStringLiteral("BookFrameClass"));
   setAttribute(Qt::WA_DeleteOnClose);
   pane_ = new QuillmarchClass(*this, host);
+  ruler_ = new RulerClass(this);
+  ruler_->hide();
+  ribbon_ = new Ribbon(host.document(), scalable_font_faces(), this);
+  ribbon_->hide();
+  ribbon_->status = [this](const QString& text) { host_.show_status(text); };
   strip_ = new ControlStrip(host, this);
   path_list_ = new PathListPanel(host.document(), host.reading(), [this] { return shown_space(); }, this);
   path_list_->hide();
@@ -206,13 +213,22 @@ void BookFrameClass::lay_out() {
   const int strip_height = strip_shown ? strip_->strip_height() : 0;
   strip_->setVisible(strip_shown);
   strip_->setGeometry(0, 0, width(), strip_height);
-  // The ribbon and the ruler come with editing mode; in reading mode they take no height.
   const int below = std::max(0, height() - strip_height);
   const int panel_width = path_list_->width();
   path_list_->setGeometry(path_list_shown_ ? 0 : -panel_width, strip_height, panel_width, below);
   path_list_->setVisible(path_list_shown_);
   const int left = path_list_shown_ ? panel_width : 0;
-  pane_->setGeometry(left, strip_height, std::max(0, width() - left), below);
+  const int right_width = std::max(0, width() - left);
+  // The ribbon and the ruler come with editing mode; in reading mode they take no height.
+  const bool editing = pane_->editing();
+  const int ribbon_height = editing ? kRibbonHeight : 0;
+  const int ruler_height = editing ? ruler_->ruler_height() : 0;
+  ribbon_->setGeometry(left, strip_height, right_width, ribbon_height);
+  ribbon_->setVisible(editing);
+  ruler_->setGeometry(left, strip_height + ribbon_height, right_width, ruler_height);
+  ruler_->setVisible(editing);
+  const int bars = ribbon_height + ruler_height;
+  pane_->setGeometry(left, strip_height + bars, right_width, std::max(0, below - bars));
   store_window_rect();
 }
 

@@ -57,6 +57,8 @@ namespace qm {
 
 class BookFrameClass;
 class PageSounds;
+class Ribbon;
+class RulerClass;
 
 // What a text window asks of the desktop around it. The frame implements it for the
 // program; tests may implement it over a bare workspace.
@@ -318,6 +320,8 @@ class BookFrameClass : public QWidget, public WorkspacePane, public TunnelDropTa
   QuillmarchClass* pane() const { return pane_; }
   ControlStrip* strip() const { return strip_; }
   PathListPanel* path_list() const { return path_list_; }
+  RulerClass* ruler() const { return ruler_; }
+  Ribbon* ribbon() const { return ribbon_; }
   bool path_list_shown() const { return path_list_shown_; }
   QMdiSubWindow* window() const { return window_; }
   TextWindowHost& host() const { return host_; }
@@ -342,7 +346,7 @@ class BookFrameClass : public QWidget, public WorkspacePane, public TunnelDropTa
   void show_space(int16_t index, int16_t arrival = 0, bool editing = false);
   std::optional<SpaceIdentity> shown_identity() const { return shown_; }
   // Lays the window out: the strip (when the control strip is shown), the path list at the
-  // left (when shown) and the pane.
+  // left (when shown), in editing mode the ribbon and the ruler, and the pane.
   void lay_out();
   // Shows or hides the path list (filled for the shown space when it appears).
   void toggle_path_list();
@@ -383,6 +387,8 @@ class BookFrameClass : public QWidget, public WorkspacePane, public TunnelDropTa
   ControlStrip* strip_ = nullptr;
   QuillmarchClass* pane_ = nullptr;
   PathListPanel* path_list_ = nullptr;
+  RulerClass* ruler_ = nullptr;
+  Ribbon* ribbon_ = nullptr;
   bool path_list_shown_ = false;
   std::optional<SpaceIdentity> shown_;
   bool entered_ = false;
