@@ -543,11 +543,15 @@ EditResult EditModel::apply_style(Document& document, const StyleChange& change)
     StyleRun after = runs_[in_effect];
     const bool after_starts_here = after.first_character == start;
     after.first_character = start;
-    std::vector<StyleRun> placed;
-    if (!same_style(typed, after)) placed.push_back(typed);
-    if (after_starts_here || !placed.empty()) placed.push_back(after);
     const std::size_t from = pair ? in_effect - 1 : (after_starts_here ? in_effect : in_effect + 1);
     const std::size_t count = pair ? 2 : (after_starts_here ? 1 : 0);
+    // What typing at the caret takes when no pair stands there: the pair is needed only when
+    // the changed style differs from it.
+    const StyleRun& natural = after_starts_here && from > 0 ? runs_[from - 1] : runs_[in_effect];
+    std::vector<StyleRun> placed;
+    if (!same_style(typed, natural)) placed.push_back(typed);
+    if (after_starts_here || !placed.empty()) placed.push_back(after);
+    if (count == 0 && placed.empty()) return {};
     if (runs_.size() - count + placed.size() > kMaxStyleRuns) {
       document.services().beep();
       return {};

@@ -200,6 +200,9 @@ TEST_F(EditModelTest, ApplyStyleChangesTheSelectionOrLeavesTypingStyleAtTheCaret
        "\"abcdefgh\" @0 f0 s12 b-- c0 @4 f0 s12 bi- c0"},
       {"a change at the caret leaves a pair there", {run_at(0)}, 3, 3, {bold},
        "\"abcdefgh\" @0 f0 s12 --- c0 @3 f0 s12 b-- c0 @3 f0 s12 --- c0"},
+      {"ending bold at the end of a bold run leaves a plain pair where typing would go on bold",
+       {run_at(0), run_at(3, kFaceBold), run_at(5)}, 5, 5, {unbold},
+       "\"abcdefgh\" @0 f0 s12 --- c0 @3 f0 s12 b-- c0 @5 f0 s12 --- c0 @5 f0 s12 --- c0"},
       {"changes at one caret merge into the pair instead of piling up", {run_at(0)}, 3, 3, {bold, italic, unbold},
        "\"abcdefgh\" @0 f0 s12 --- c0 @3 f0 s12 -i- c0 @3 f0 s12 --- c0"},
   };

@@ -260,8 +260,6 @@ void BookFrameClass::set_editing_mode(bool editing) {
       other->pane()->set_editing(false);
       other->lay_out();
     }
-    // It edits what the store holds now.
-    if (!pane_->edited_since_commit()) pane_->reload_space(index);
   } else {
     commit_text();
   }

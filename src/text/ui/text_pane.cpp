@@ -727,7 +727,10 @@ int32_t QuillmarchClass::picture_move_distance() const {
 }
 
 QRect QuillmarchClass::picture_area_now() const {
-  return QRect(drag_point_, pointer_).normalized().intersected(picture_box_);
+  // From the press to the pointer, the pointer's pixel outside it.
+  const QRect area(QPoint(std::min(drag_point_.x(), pointer_.x()), std::min(drag_point_.y(), pointer_.y())),
+                   QSize(std::abs(pointer_.x() - drag_point_.x()), std::abs(pointer_.y() - drag_point_.y())));
+  return area.intersected(picture_box_);
 }
 
 void QuillmarchClass::mouseReleaseEvent(QMouseEvent* event) {
