@@ -52,6 +52,7 @@ class FrameViewHost : public ViewHost, public TextWindowHost {
   void complete_tunnel_at(QWidget* owner, int16_t destination) override;
   PageSounds* page_sounds() override { return &page_sounds_; }
   Printing* printing() override;
+  void drop_dragged_link(QWidget* owner, const DraggedLink& link, const QPoint& global) override;
 
  private:
   QuillmarchMDIFrame& frame_;
