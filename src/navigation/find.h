@@ -40,14 +40,14 @@ struct FindMeter {
 };
 
 // Runs Find. Nothing (the dialog's list is left as it is) when the query is empty and no
-// keyword is chosen. Otherwise the matching spaces in index order. A keyword index outside the
+// keyword is chosen. A space with an empty text is matched on its title and its note only. Otherwise the matching spaces in index order. A keyword index outside the
 // table matches no space. `notes` may be null when there is no reading; margin notes are then
 // not searched.
 std::optional<std::vector<FindMatch>> find_text(const Document& document, const MarginNoteTable* notes,
                                                 const FindOptions& options, const FindMeter* meter = nullptr);
 
 // The first hit of a query in one space's text: start is the position of the last term found,
-// end is start plus the length of the whole query. Nothing when the index is outside the
+// end is start plus that term's length (within the text). Nothing when the index is outside the
 // document, the text is empty, the query is false over it, or it is true without a found term.
 struct FindHit {
   int32_t start = 0;
