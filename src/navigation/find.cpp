@@ -13,6 +13,7 @@
 
 #include "files/work_slices.h"
 #include "navigation/query.h"
+#include "text/text_hit_test.h"
 
 namespace qm {
 
@@ -125,6 +126,18 @@ std::optional<FindHit> find_in_space(const Document& document, int16_t index, st
   // The term that was found, never past the text's end.
   const int32_t end = std::min<int32_t>(found.hit + found.length, static_cast<int32_t>(text.size()));
   return FindHit{found.hit, end};
+}
+
+std::optional<PaneRect> hit_frame_rect(const TextLayout& layout, int first_visible, const FindHit& hit) {
+  const int32_t start = std::clamp<int32_t>(hit.start, 0, layout.text_length());
+  const int32_t end = std::clamp<int32_t>(hit.end, start, layout.text_length());
+  if (end <= start) return std::nullopt;
+  const int line = layout.line_of_position(start);
+  const int32_t last = std::min(end, layout.line_end(line)) - 1;
+  const TextPoint from = position_to_point(layout, first_visible, start, CharacterSide::Before);
+  const TextPoint to = position_to_point(layout, first_visible, std::max(last, start), CharacterSide::After);
+  const int32_t bottom = layout.area().rect.top + from.bottom;
+  return PaneRect{from.x, bottom - from.height, std::max(to.x, from.x + 1), bottom};
 }
 
 }  // namespace qm

@@ -14,6 +14,8 @@
 
 #include "store/document.h"
 #include "text/margin_notes.h"
+#include "text/text_area.h"
+#include "text/text_layout.h"
 
 namespace qm {
 
@@ -56,5 +58,10 @@ struct FindHit {
 };
 std::optional<FindHit> find_in_space(const Document& document, int16_t index, std::string_view query,
                                      bool ignore_case);
+
+// Where the frame around a hit goes in a pane laid out from first_visible: from the x before
+// the hit's first character to the x before its end, over its first line's height; a hit that
+// runs onto later lines is framed to the end of its first line. None for an empty hit.
+std::optional<PaneRect> hit_frame_rect(const TextLayout& layout, int first_visible, const FindHit& hit);
 
 }  // namespace qm

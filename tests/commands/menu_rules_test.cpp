@@ -224,7 +224,7 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
   for (int command : {kRename, kCreateTool, kNoteTool, kNavigateTool, kSelectionTool, kLinkTool,
                       kTunnelTool, kColourless, kFirstColour + 7, kMapCleanUp, kHistory, kOpenReading,
                       kSaveReading, kMarkPage, kFirstBookmark, kLastBookmark, kMarginNote, kDocumentOptions,
-                      kPreferences}) {
+                      kPreferences, kClear, kLocate, kFindText, kRoadmap}) {
     EXPECT_FALSE(lands_later(command)) << command;
   }
   for (int command : {kChartRestructureFirst, kOutlineExpandAll, kOutlineRestructureSecond}) {

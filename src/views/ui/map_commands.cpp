@@ -159,6 +159,9 @@ void MapClass::MAPVIEWPROC(int command) {
     case commands::kMapCleanUp:
       clean_up();
       return;
+    case commands::kRoadmap:
+      if (doc.spaces.valid(clicked_)) host_.roadmap(clicked_);
+      return;
     case commands::kPrint:
       print_map();
       return;
