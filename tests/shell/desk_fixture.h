@@ -25,6 +25,9 @@ struct DeskTest : ShellTest {
     join_text_windows(frame, host);
     make_new_document(frame);
     close_all();
+    // Moves end at once, and a text window that goes elsewhere is reused.
+    preferences.animation = false;
+    preferences.keep_open = false;
     frame.show();
   }
   ~DeskTest() {
