@@ -33,6 +33,7 @@ void draw_arrow(QPainter& painter, int x0, int x1, int y) {
 PreviewClass::PreviewClass(const Document& document, QWidget* parent) : QWidget(parent), document_(document) {
   setObjectName(QString::number(kRoadmapPreview));
   setMinimumSize(sizeHint());
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void PreviewClass::set_space(int16_t space) {
@@ -129,18 +130,29 @@ bool RoadmapDialog::set_centre(int16_t space) {
 void RoadmapDialog::fill() {
   left_->clear();
   right_->clear();
+  left_spaces_.clear();
+  right_spaces_.clear();
   const int16_t space = centre();
   preview_->set_space(space);
   const std::optional<Roadmap> map = roadmap(document_, space);
   if (!map) return;
-  for (const SpaceItem& item : map->left) append_entry(left_, display_to_qstring(item.text), item.index);
-  for (const SpaceItem& item : map->right) append_entry(right_, display_to_qstring(item.text), item.index);
+  const auto fill_list = [this](QListWidget* list, const std::vector<SpaceItem>& items,
+                                std::vector<SpaceIdentity>& spaces) {
+    for (const SpaceItem& item : items) {
+      append_entry(list, display_to_qstring(item.text), item.index);
+      spaces.push_back(document_.spaces.record_at(item.index).identity());
+    }
+  };
+  fill_list(left_, map->left, left_spaces_);
+  fill_list(right_, map->right, right_spaces_);
 }
 
 void RoadmapDialog::item_chosen(QListWidget* list) {
-  const std::optional<int32_t> space = current_entry_value(list);
+  const std::vector<SpaceIdentity>& spaces = list == left_ ? left_spaces_ : right_spaces_;
+  const int row = list->currentRow();
+  if (row < 0 || static_cast<std::size_t>(row) >= spaces.size()) return;
   // A link may reach the root in a document from elsewhere: the root never becomes the centre.
-  if (space) set_centre(static_cast<int16_t>(*space));
+  set_centre(document_.spaces.index_of(spaces[static_cast<std::size_t>(row)]));
 }
 
 int16_t run_roadmap(QWidget* owner, const Document& document, int16_t centre) {

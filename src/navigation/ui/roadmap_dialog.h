@@ -1,7 +1,8 @@
 // The roadmap "ROADMAP_DLG": one writing space drawn as the map draws it in the preview
 // `PreviewClass`, the spaces linking to it on the left and the spaces it links to on the
 // right. The reader walks from space to space with double clicks before going to one with
-// "Locate". The centre is kept by identity, and the root is never made the centre.
+// "Locate". The centre and the rows are kept by identity, and the root is never made the
+// centre.
 #pragma once
 
 // The engine's headers come before Qt's: Qt's keyword macros must not reach them.
@@ -13,6 +14,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QAbstractButton;
 class QListWidget;
@@ -77,6 +79,9 @@ class RoadmapDialog : public QDialog {
 
   const Document& document_;
   std::optional<SpaceIdentity> centre_;
+  // The spaces of the rows of each list: items show indexes, which a deletion shifts.
+  std::vector<SpaceIdentity> left_spaces_;
+  std::vector<SpaceIdentity> right_spaces_;
   QListWidget* left_ = nullptr;
   QListWidget* right_ = nullptr;
   PreviewClass* preview_ = nullptr;
