@@ -209,10 +209,9 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
       {Popup::kFile,
        {kNew, kOpen, kSave, kSaveAs, kClose, kImport, kExport, kImportTwine, kExportTwee, kOpenReading, kSaveReading,
         kDocumentOptions, kExit}},
-      // Clear deletes through the delete dialog, which comes later.
-      {Popup::kEdit, {kPreferences}},
-      {Popup::kQuillmarch, {kBrowseLinks, kExplode}},
-      {Popup::kNavigate, {kPreviousPage, kCoverPage, kHistory}},
+      {Popup::kEdit, {kClear, kPreferences}},
+      {Popup::kQuillmarch, {kBrowseLinks, kExplode, kRoadmap}},
+      {Popup::kNavigate, {kPreviousPage, kCoverPage, kHistory, kLocate, kFindText}},
       {Popup::kWindows, {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView, kNewTextWindow}},
       {Popup::kHelp, {kDocumentStatus, kSpaceStatus, kAbout}},
   };
