@@ -56,6 +56,7 @@ FindDialog::FindDialog(QWidget* owner, Document& document, Reading& reading)
   query_->setMaxLength(kMaxQuery);
   keywords_ = findChild<QComboBox*>(QString::number(kFindKeyword));
   results_ = findChild<QListWidget*>(QString::number(kFindResults));
+  results_->setUniformItemSizes(true);
   meter_ = new QProgressBar(this);
   meter_->setObjectName(QString::number(kFindMeter));
   meter_->setTextVisible(false);
@@ -115,11 +116,20 @@ void FindDialog::find() {
   meter.position = [this](int position) { meter_->setValue(position); };
   const std::optional<std::vector<FindMatch>> matches = find_text(document_, &reading_.notes, how, &meter);
   if (!matches) return;
+  // Tens of thousands of rows go in as one insertion; each row then gets its index.
+  QStringList titles;
+  titles.reserve(static_cast<qsizetype>(matches->size()));
   listed_.reserve(matches->size());
   for (const FindMatch& match : *matches) {
-    append_entry(results_, display_to_qstring(match.title), match.index);
+    titles.push_back(display_to_qstring(match.title));
     listed_.push_back(document_.spaces.record_at(match.index).identity());
   }
+  results_->setUpdatesEnabled(false);
+  results_->addItems(titles);
+  for (std::size_t row = 0; row < matches->size(); ++row) {
+    results_->item(static_cast<int>(row))->setData(Qt::UserRole, QVariant((*matches)[row].index));
+  }
+  results_->setUpdatesEnabled(true);
   listed_query_ = how.query;
   listed_ignore_case_ = how.ignore_case;
 }
