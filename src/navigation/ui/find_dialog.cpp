@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +17,7 @@
 #include "store/character_sets.h"
 #include "widgets/control_text.h"
 #include "widgets/display_text.h"
+#include "widgets/named_pictures.h"
 
 namespace qm {
 
@@ -30,6 +32,7 @@ FindDialog::FindDialog(QWidget* owner, Document& document, Reading& reading)
     : QDialog(owner), document_(document), reading_(reading) {
   setObjectName(QStringLiteral("FIND_DIALOG"));
   setWindowTitle(QStringLiteral("Find Text"));
+  setWindowIcon(QIcon(picture_file("FindIcon")));
   setModal(false);
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Button);
