@@ -76,13 +76,16 @@ bool delete_space_command(QuillmarchMDIFrame& frame, int16_t space, const Delete
     return false;
   }
   bool with_contents = false;
+  // The question runs a loop of its own, in which indexes may shift: the space is found again
+  // by its identity after it.
+  const SpaceIdentity identity = spaces.record_at(space).identity();
   if (delete_asks_question(document, space)) {
     const int choice = ask(&frame, display_to_qstring(spaces.title_of(space)));
     if (choice != kDeleteSpaceOnly && choice != kDeleteWithContents) return false;
     with_contents = choice == kDeleteWithContents;
+    space = spaces.index_of(identity);
+    if (!spaces.valid(space)) return false;
   }
-  // The question may have run a loop in which the space went; it is found again by identity.
-  const SpaceIdentity identity = spaces.record_at(space).identity();
   WINCLOSER(frame, space);
   space = spaces.index_of(identity);
   if (!spaces.valid(space)) return false;

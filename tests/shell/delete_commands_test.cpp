@@ -110,6 +110,17 @@ TEST(DeleteCommand, AsksOnlyForASpaceWithChildrenAndRepairsEveryWindow) {
   }
 }
 
+TEST(DeleteCommand, TheAnsweredSpaceIsDeletedEvenWhenIndexesShiftedDuringTheQuestion) {
+  DeleteTest t;
+  delete_space_command(t.frame, t.index_of("P"), [&](QWidget*, const QString&) {
+    EXPECT_TRUE(delete_space(t.document, t.index_of("A"), false).done);  // A space before P goes
+    return kDeleteWithContents;
+  });
+  DeskTest::settle();
+  EXPECT_EQ(t.tree(), "Q");
+  EXPECT_EQ(t.document.spaces.check_invariants(), "");
+}
+
 TEST(DeleteCommand, TheRootIsRefusedWithoutAQuestion) {
   DeleteTest t;
   bool asked = false;
