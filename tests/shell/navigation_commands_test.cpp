@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QPointer>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include "dialog_driving.h"
 #include "navigation/ui/find_dialog.h"
 #include "navigation/ui/locate_box.h"
+#include "navigation/ui/roadmap_dialog.h"
 #include "text/text_hit_test.h"
 
 namespace qm::testing {
@@ -158,6 +161,40 @@ TEST(RoadmapCommand, IsRefusedForTheRootAndLocatesTheCentreItEndsOn) {
   t.frame.command(c::kRoadmap);
   EXPECT_TRUE(shown);
   EXPECT_EQ(map->selected(), t.both);
+}
+
+TEST(RoadmapCommand, TheMapsContextMenuOpensItForTheClickedSpace) {
+  NavigationTest t;
+  MapFrameClass* map = t.open_map(t.start);
+  ASSERT_NE(map, nullptr);
+  map->set_selected(t.both);
+  const QPoint at = map->pane()->box_rect(t.start).center() - map->pane()->scroll_position();
+  QString centre;
+  // The menu's "Roadmap", then the dialog it opens, which names the clicked space.
+  QTimer::singleShot(50, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions()) {
+      if (action->data().toInt() == c::kRoadmap) {
+        when_modal([&](QWidget* dialog) {
+          centre = dialog->findChild<QWidget*>(QString::number(kRoadmapPreview)) ? "shown" : "";
+          if (auto* roadmap = qobject_cast<RoadmapDialog*>(dialog)) {
+            centre = QString::fromStdString(t.document.spaces.title_of(roadmap->centre()));
+          }
+          click(dialog, kRoadmapLocate);
+        });
+        menu->setActiveAction(action);
+        QTest::keyClick(menu, Qt::Key_Return);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no Roadmap item";
+    menu->close();
+  });
+  QTest::mouseClick(map->pane()->viewport(), Qt::RightButton, Qt::NoModifier, at);
+  DeskTest::settle();
+  EXPECT_EQ(centre, "Start");
+  EXPECT_EQ(map->selected(), t.start);  // located
 }
 
 }  // namespace

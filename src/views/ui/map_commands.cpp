@@ -235,7 +235,6 @@ int MapClass::track_menu(const std::vector<ViewMenuItem>& items, const QPoint& g
     } else {
       QAction* action = menu.addAction(text);
       action->setData(item.command);
-      action->setEnabled(item.command != commands::kRoadmap);
     }
   }
   if (columns) {
