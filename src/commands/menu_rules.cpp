@@ -14,9 +14,6 @@ namespace {
 
 // Commands whose dialogs or windows come with later work, sorted.
 constexpr std::array kLandsLater{
-    kClear,           // 105 deleting a space through the delete dialog
-    kLocate,          // 110
-    kFindText,        // 118
     kCut,             // 196 writing spaces and text through the clipboard
     kCopy,            // 197
     kPaste,           // 198
@@ -29,7 +26,6 @@ constexpr std::array kLandsLater{
     kKeywords,        // 237
     kNewTreemapView,  // 302
     kNewChartView,    // 501
-    kRoadmap,         // 1003
 };
 static_assert(std::is_sorted(kLandsLater.begin(), kLandsLater.end()));
 

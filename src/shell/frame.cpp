@@ -17,10 +17,12 @@
 #include "commands/command_numbers.h"
 #include "commands/note_tool.h"
 #include "navigation/ui/link_dialogs.h"
+#include "shell/delete_commands.h"
 #include "shell/export_command.h"
 #include "shell/file_commands.h"
 #include "shell/import_commands.h"
 #include "shell/menu_bar.h"
+#include "shell/navigation_commands.h"
 #include "shell/options_dialogs.h"
 #include "shell/preferences_dialog.h"
 #include "shell/print_service.h"
@@ -134,6 +136,10 @@ void QuillmarchMDIFrame::command(int number) {
     case c::kPrintSetup: print_setup_command(*this); break;
     case c::kNoteTool: note_tool_command(); break;
     case c::kNavigateTool: navigate_tool_command(); break;
+    case c::kClear: clear_command(*this); break;
+    case c::kLocate: locate_command(*this); break;
+    case c::kFindText: find_text_command(*this); break;
+    case c::kRoadmap: roadmap_command(*this, commands::current_writing_space(target_state())); break;
     case c::kSelectionTool:
     case c::kCreateTool:
       if (TOOLBARX* palette = tool_palette_of(*this)) palette->check_tool(number);

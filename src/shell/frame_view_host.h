@@ -38,8 +38,10 @@ class FrameViewHost : public ViewHost, public TextWindowHost {
   void space_retitled(int16_t space) override;
   // The print dialog of the printing service, without page numbers.
   std::unique_ptr<PrintPage> printer() override;
-  // Deleting a space comes with the structure-editing commands: nothing yet.
-  void delete_current_space() override {}
+  // The Delete command on the current space, with the delete dialog when it has children.
+  void delete_current_space() override;
+  // The roadmap of the space; a centre chosen with "Locate" is located in the current view.
+  void roadmap(int16_t space) override;
 
   // TextWindowHost
   void command(int number) override { frame_.command(number); }

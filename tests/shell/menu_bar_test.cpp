@@ -95,7 +95,7 @@ TEST(MenuBar, OpeningAPopupAppliesTheRules) {
        "New &Map view\tF10"},
       {"browse links", map_view_state(), Popup::kQuillmarch, commands::kBrowseLinks, true,
        "Browse &links...\tF2"},
-      {"clear lands later", map_view_state(), Popup::kEdit, commands::kClear, false, "Clear\tDel"},
+      {"clear with a view", map_view_state(), Popup::kEdit, commands::kClear, true, "Clear\tDel"},
       {"undo never", map_view_state(), Popup::kEdit, commands::kUndo, false, "&Undo\t^Z"},
   };
   for (const Row& row : rows) {
@@ -153,7 +153,10 @@ TEST(MenuBar, ItemsAndAcceleratorsSendTheirCommands) {
       // Work that lands later is never sent, whichever of its keys is used.
       {Qt::Key_C, Qt::ControlModifier, {}},
       {Qt::Key_Insert, Qt::ControlModifier, {}},
-      {Qt::Key_F2, Qt::ShiftModifier, {}},
+      {Qt::Key_F2, Qt::ShiftModifier, {commands::kRoadmap}},
+      {Qt::Key_F9, Qt::NoModifier, {commands::kLocate}},
+      {Qt::Key_F, Qt::ControlModifier, {commands::kFindText}},
+      {Qt::Key_F2, Qt::ShiftModifier, {}, top_space},
       // A key whose item the rules gray sends nothing, as the grayed item would not.
       {Qt::Key_T, Qt::ControlModifier, {}, views_refused},
       {Qt::Key_F10, Qt::NoModifier, {}, views_refused},

@@ -98,6 +98,8 @@ class ViewHost {
   virtual void space_retitled(int16_t space) = 0;
   // The Delete key: the frame's Delete command on the current space.
   virtual void delete_current_space() = 0;
+  // The context menu's "Roadmap" (1003) for the clicked space; nothing by default.
+  virtual void roadmap(int16_t /*space*/) {}
   // Runs the link browser and the link editor; tests may answer them without a dialog.
   virtual int16_t browse_links(QWidget* owner, int16_t source, const std::vector<uint8_t>* marks);
   virtual int edit_link(QWidget* owner, int16_t link, bool with_delete);
@@ -300,6 +302,7 @@ class MapFrameClass : public QWidget, public WorkspacePane, public TunnelDropTar
   // The frame's commands for the current view (colours, rename, the link tool, clean up)
   // go to the map's window procedure.
   bool command(int number) override;
+  void renumber_after_delete(const std::vector<int16_t>& renumbering) override;
   // TunnelDropTarget: the tunnel's stored link ends at the space under the screen point.
   void complete_tunnel(const QPoint& global_point) override;
 
