@@ -80,7 +80,7 @@ void TreemapLayout::lay_out(const SpaceStore& spaces, int16_t focus, const MapRe
   compute_weights(spaces, focus_);
   if (focus_ < 0 || area.empty()) return;
 
-  boxes_.push_back({focus_, area, {}, false, 0, 0});
+  boxes_.push_back({focus_, area, {}, false, -1, 0, 0});
   // The boxes vector is the queue: a box's children are appended when it is taken up.
   for (std::size_t k = 0; k < boxes_.size(); ++k) {
     const int16_t space = boxes_[k].space;
@@ -124,7 +124,7 @@ void TreemapLayout::lay_out(const SpaceStore& spaces, int16_t focus, const MapRe
       if (rect.empty() || box_of_space_[static_cast<std::size_t>(child)] != 0) continue;
       // Reserved at once so that a damaged tree cannot queue a space twice.
       box_of_space_[static_cast<std::size_t>(child)] = -1;
-      boxes_.push_back({child, rect, {}, false, 0, 0});
+      boxes_.push_back({child, rect, {}, false, static_cast<int>(k), 0, 0});
     }
     boxes_[k].shown_children = static_cast<int>(boxes_.size()) - boxes_[k].first_child;
   }

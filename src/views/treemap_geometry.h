@@ -26,10 +26,10 @@
 namespace qm {
 
 // Frame settings: title size (8 "Small", 14 "Large") and orientation (1 "Tall", 3 "Wide").
-inline constexpr int kTreemapSmallTitles = 8;
-inline constexpr int kTreemapLargeTitles = 14;
-inline constexpr int kTreemapTall = 1;
-inline constexpr int kTreemapWide = 3;
+inline constexpr int kTreemapTitlesSmall = 8;
+inline constexpr int kTreemapTitlesLarge = 14;
+inline constexpr int kTreemapOrientationTall = 1;
+inline constexpr int kTreemapOrientationWide = 3;
 
 // The title strip height e: title size x vertical pixels per inch / 96.
 int treemap_title_height(int title_size, int vertical_dpi);
@@ -44,6 +44,7 @@ struct TreemapBox {
   MapRect rect;            // the space's area, right and bottom outside
   MapRect strip;           // its title strip; empty when the area is 2 pixels high or less
   bool full_strip = false; // the strip has its full height e (only then it carries the title)
+  int parent = -1;         // position in boxes() of the parent's box, -1 for the focus
   int first_child = 0;     // position in boxes() of the first child shown
   int shown_children = 0;
 };

@@ -56,7 +56,7 @@ TEST_F(TreemapGeometryTest, ChildrenShareTheInnerAreaByWeightWithGaps) {
   // 1/7, so the first child spans 0 .. 335 from the inner left and the second starts at 337.
   document.context.notifier.clear_changed();
   TreemapLayout layout;
-  layout.lay_out(document.spaces, root(), {0, 0, 406, 300}, kTreemapTall, 8);
+  layout.lay_out(document.spaces, root(), {0, 0, 406, 300}, kTreemapOrientationTall, 8);
   const MapRect first = layout.view_rect(big);
   const MapRect second = layout.view_rect(small);
   EXPECT_EQ(rect_text(first), "3,12,338,298");
@@ -77,7 +77,7 @@ TEST_F(TreemapGeometryTest, ChildrenShareTheInnerAreaByWeightWithGaps) {
   EXPECT_FALSE(document.changed());
 
   // A new focus clears the marks of what the old layout showed.
-  layout.lay_out(document.spaces, small, {0, 0, 406, 300}, kTreemapTall, 8);
+  layout.lay_out(document.spaces, small, {0, 0, 406, 300}, kTreemapOrientationTall, 8);
   EXPECT_EQ(layout.view_mark(big), 0);
   EXPECT_EQ(layout.view_mark(small), 1);
   EXPECT_EQ(layout.boxes().size(), 1u);
@@ -95,12 +95,12 @@ TEST_F(TreemapGeometryTest, OrientationDecidesSideBySideOrStacked) {
     std::string only, other;
   };
   const Row rows[] = {
-      {kTreemapTall, {0, 0, 620, 278}, "3,12,308,276", "310,12,615,276"},
-      {kTreemapWide, {0, 0, 620, 278}, "3,12,617,142", "3,144,617,274"},
+      {kTreemapOrientationTall, {0, 0, 620, 278}, "3,12,308,276", "310,12,615,276"},
+      {kTreemapOrientationWide, {0, 0, 620, 278}, "3,12,617,142", "3,144,617,274"},
       // Tall on a tall area stacks: the longer side is split.
-      {kTreemapTall, {0, 0, 278, 620}, "3,12,275,313", "3,315,275,616"},
+      {kTreemapOrientationTall, {0, 0, 278, 620}, "3,12,275,313", "3,315,275,616"},
       // Wide side by side only when more than three times as wide as high: 800 x 200.
-      {kTreemapWide, {0, 0, 820, 228}, "3,12,408,226", "410,12,815,226"},
+      {kTreemapOrientationWide, {0, 0, 820, 228}, "3,12,408,226", "410,12,815,226"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.orientation);
@@ -138,7 +138,7 @@ TEST_F(TreemapGeometryTest, TitleStripsAndWhereChildrenStop) {
     SetUp();
     children_of(root(), row.children, "C");
     TreemapLayout layout;
-    layout.lay_out(document.spaces, root(), row.area, kTreemapTall, row.title_height);
+    layout.lay_out(document.spaces, root(), row.area, kTreemapOrientationTall, row.title_height);
     if (row.shown < 0) {
       EXPECT_TRUE(layout.boxes().empty());
       continue;
@@ -148,9 +148,9 @@ TEST_F(TreemapGeometryTest, TitleStripsAndWhereChildrenStop) {
     EXPECT_EQ(layout.boxes()[0].full_strip, row.full_strip);
     EXPECT_EQ(layout.boxes()[0].shown_children, row.shown);
   }
-  EXPECT_EQ(treemap_title_height(kTreemapSmallTitles, 96), 8);
-  EXPECT_EQ(treemap_title_height(kTreemapLargeTitles, 96), 14);
-  EXPECT_EQ(treemap_title_height(kTreemapSmallTitles, 144), 12);
+  EXPECT_EQ(treemap_title_height(kTreemapTitlesSmall, 96), 8);
+  EXPECT_EQ(treemap_title_height(kTreemapTitlesLarge, 96), 14);
+  EXPECT_EQ(treemap_title_height(kTreemapTitlesSmall, 144), 12);
 }
 
 TEST_F(TreemapGeometryTest, SharesAddUpToTheWholeAreaWhateverTheCount) {
@@ -161,7 +161,7 @@ TEST_F(TreemapGeometryTest, SharesAddUpToTheWholeAreaWhateverTheCount) {
     SetUp();
     children_of(root(), count, "C");
     TreemapLayout layout;
-    layout.lay_out(document.spaces, root(), {0, 0, 1006, 500}, kTreemapTall, 8);
+    layout.lay_out(document.spaces, root(), {0, 0, 1006, 500}, kTreemapOrientationTall, 8);
     ASSERT_EQ(layout.boxes()[0].shown_children, count);
     EXPECT_EQ(layout.boxes().back().rect.right, 1003 - 2);
     expect_nested_with_gaps(layout);
@@ -174,7 +174,7 @@ TEST_F(TreemapGeometryTest, HitTestFindsTheDeepestSpaceAndItsPart) {
   children_of(big, 3, "B");
   const int16_t b1 = document.spaces.children(big)[0];
   TreemapLayout layout;
-  layout.lay_out(document.spaces, root(), {0, 0, 406, 300}, kTreemapTall, 8);
+  layout.lay_out(document.spaces, root(), {0, 0, 406, 300}, kTreemapOrientationTall, 8);
   // Big (weight 3 of 5) 3,12,316,298 holds B1 6,24,106,296; Small 318,12,401,298.
   struct Row {
     MapPoint point;
@@ -279,7 +279,7 @@ TEST(TreemapLargeTest, DeepChainsAndWideTreesLayOutWithoutRecursion) {
     const int16_t root = document.spaces.root_index();
     EXPECT_EQ(treemap_weights(document.spaces, root)[static_cast<std::size_t>(root)], 32766);
     TreemapLayout layout;
-    layout.lay_out(document.spaces, root, {0, 0, 800, 600}, kTreemapTall, 8);
+    layout.lay_out(document.spaces, root, {0, 0, 800, 600}, kTreemapOrientationTall, 8);
     ASSERT_FALSE(layout.boxes().empty());
     expect_nested_with_gaps(layout);
     // The deepest box of a chain is found by the hit test at the centre.

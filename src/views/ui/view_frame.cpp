@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QRadioButton>
 #include <algorithm>
 
 #include "commands/command_numbers.h"
@@ -117,8 +118,8 @@ void ViewBar::lay_out_controls() {
     QRect at = units.to_pixels(c.x, c.y, c.cx, c.cy).translated(shift, 0);
     const QSize wanted = widget->sizeHint();
     const bool words = !widget->property("qm_picture").isValid() &&
-                       (qobject_cast<QCheckBox*>(widget) || qobject_cast<QLabel*>(widget) ||
-                        qobject_cast<QComboBox*>(widget));
+                       (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget) ||
+                        qobject_cast<QLabel*>(widget) || qobject_cast<QComboBox*>(widget));
     if (words) {
       if (wanted.width() > at.width()) {
         shift += wanted.width() - at.width();
