@@ -213,7 +213,7 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
       {Popup::kEdit, {kPreferences}},
       {Popup::kQuillmarch, {kBrowseLinks, kExplode}},
       {Popup::kNavigate, {kPreviousPage, kCoverPage, kHistory}},
-      {Popup::kWindows, {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView, kNewTextWindow}},
+      {Popup::kWindows, {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView, kNewTreemapView, kNewTextWindow}},
       {Popup::kHelp, {kDocumentStatus, kSpaceStatus, kAbout}},
   };
   for (const Row& row : rows) {
