@@ -1,6 +1,9 @@
 #include "views/treemap_geometry.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <functional>
 
 #include "store/document_generator.h"
 #include "views/map_fixture.h"
@@ -263,6 +266,22 @@ TEST(TreemapPrintLayoutTest, QuarterInchMarginAndOnePixelPerPoint) {
   }
 }
 
+// Runs the work on a thread with a stack of 256 KB: a walk that recursed once per level of a
+// 32,767-deep chain would need more and crash there.
+void on_small_stack(const std::function<void()>& work) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 256 * 1024);
+  pthread_t thread;
+  auto run = [](void* argument) -> void* {
+    (*static_cast<const std::function<void()>*>(argument))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
 TEST(TreemapLargeTest, DeepChainsAndWideTreesLayOutWithoutRecursion) {
   testing::RecordingServices services;
   Preferences preferences;
@@ -277,20 +296,23 @@ TEST(TreemapLargeTest, DeepChainsAndWideTreesLayOutWithoutRecursion) {
     settings.shape = shape;
     ASSERT_TRUE(generate_document(document, settings));
     const int16_t root = document.spaces.root_index();
-    EXPECT_EQ(treemap_weights(document.spaces, root)[static_cast<std::size_t>(root)], 32766);
-    TreemapLayout layout;
-    layout.lay_out(document.spaces, root, {0, 0, 800, 600}, kTreemapOrientationTall, 8);
-    ASSERT_FALSE(layout.boxes().empty());
-    expect_nested_with_gaps(layout);
-    // The deepest box of a chain is found by the hit test at the centre.
-    const TreemapHit hit = layout.hit_test({400, 590});
-    EXPECT_GE(hit.space, 0);
-    if (shape == GeneratorShape::Chain) {
-      EXPECT_GT(layout.boxes().size(), 40u);  // one box a level until the area runs out
-    }
-    if (shape == GeneratorShape::Flat) {
-      EXPECT_EQ(layout.boxes().size(), 1u);  // 7 x 32,766 pixels do not fit: no child shown
-    }
+    on_small_stack([&] {
+      EXPECT_EQ(treemap_weights(document.spaces, root)[static_cast<std::size_t>(root)], 32766);
+      TreemapLayout layout;
+      layout.lay_out(document.spaces, root, {0, 0, 800, 600}, kTreemapOrientationTall, 8);
+      ASSERT_FALSE(layout.boxes().empty());
+      expect_nested_with_gaps(layout);
+      EXPECT_FALSE(layout.dump(document.spaces).empty());
+      // The hit test descends to the deepest box under the point.
+      const TreemapBox& deepest = layout.boxes().back();
+      EXPECT_EQ(layout.hit_test(deepest.rect.centre()).space, deepest.space);
+      if (shape == GeneratorShape::Chain) {
+        EXPECT_GT(layout.boxes().size(), 40u);  // one box a level until the area runs out
+      }
+      if (shape == GeneratorShape::Flat) {
+        EXPECT_EQ(layout.boxes().size(), 1u);  // 7 x 32,766 pixels do not fit: no child shown
+      }
+    });
   }
 }
 
