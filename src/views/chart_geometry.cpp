@@ -168,30 +168,26 @@ int16_t ChartLayout::space_at(MapPoint logical) const {
 
 std::vector<ChartLine> ChartLayout::connectors(const SpaceStore& spaces, int16_t space, bool box_drawn) const {
   std::vector<ChartLine> lines;
-  if (!shown(space) || !spaces.valid(space)) return lines;
+  connectors(spaces, space, box_drawn, lines);
+  return lines;
+}
+
+void ChartLayout::connectors(const SpaceStore& spaces, int16_t space, bool box_drawn, std::vector<ChartLine>& out) const {
+  if (!shown(space) || !spaces.valid(space)) return;
   const MapRect b = box(space);
   const int32_t middle = (b.top + b.bottom) / 2;
   const int32_t half_gap = metrics_.horizontal_gap / 2;
   const TreeNode& node = spaces.node_at(space);
   if (box_drawn) {
-    lines.push_back({{b.left - half_gap, middle}, {b.left, middle}});
-    if (node.child_count > 0) lines.push_back({{b.right, middle}, {b.right + half_gap, middle}});
+    out.push_back({{b.left - half_gap, middle}, {b.left, middle}});
+    if (node.child_count > 0) out.push_back({{b.right, middle}, {b.right + half_gap, middle}});
   }
-  if (node.child_count > 1) {
-    int16_t first = -1, last = -1;
-    for_each_child(spaces, space, [&](int16_t child) {
-      if (!shown(child)) return;
-      if (first < 0) first = child;
-      last = child;
-    });
-    if (first >= 0) {
-      const MapRect f = box(first), l = box(last);
-      const int32_t first_middle = (f.top + f.bottom) / 2, last_middle = (l.top + l.bottom) / 2;
-      if (first_middle != last_middle)
-        lines.push_back({{b.right + half_gap, first_middle}, {b.right + half_gap, last_middle}});
-    }
-  }
-  return lines;
+  if (node.child_count <= 1) return;
+  const int16_t first = node.first_child, last = spaces.last_child(space);
+  if (!shown(first) || !shown(last)) return;
+  const MapRect f = box(first), l = box(last);
+  const int32_t first_middle = (f.top + f.bottom) / 2, last_middle = (l.top + l.bottom) / 2;
+  if (first_middle != last_middle) out.push_back({{b.right + half_gap, first_middle}, {b.right + half_gap, last_middle}});
 }
 
 std::string ChartLayout::dump() const {

@@ -95,6 +95,8 @@ class ChartLayout {
   // child and the first and last child's middles differ, the vertical line at box right +
   // G / 2 between them.
   std::vector<ChartLine> connectors(const SpaceStore& spaces, int16_t space, bool box_drawn) const;
+  // The same lines appended to `out`, for painting without an allocation per box.
+  void connectors(const SpaceStore& spaces, int16_t space, bool box_drawn, std::vector<ChartLine>& out) const;
 
   // "index: left,top,right,bottom" per shown space in paint order, then "hh=… hmax=…".
   std::string dump() const;

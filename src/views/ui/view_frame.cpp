@@ -7,6 +7,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFile>
+#include <QHash>
+#include <QPixmap>
 #include <QLabel>
 #include <QMdiArea>
 #include <algorithm>
@@ -52,6 +55,23 @@ ViewType record_view_type(ViewKind kind) {
     case ViewKind::kTreemap: return ViewType::Treemap;
     default: return ViewType::Text;
   }
+}
+
+QCursor view_cursor(const char* name, Qt::CursorShape fallback) {
+  // Made once each: a drag asks for a cursor at every move.
+  static QHash<QString, QCursor> made;
+  const QString key = QLatin1String(name);
+  if (auto found = made.constFind(key); found != made.cend()) return *found;
+  QCursor cursor(fallback);
+  for (const char* form : {":/cursors/%1.svg", ":/cursors/%1.png", ":/icons/%1.svg"}) {
+    const QString path = QString::fromLatin1(form).arg(key);
+    if (QFile::exists(path)) {
+      cursor = QCursor(QPixmap(path));
+      break;
+    }
+  }
+  made.insert(key, cursor);
+  return cursor;
 }
 
 ViewFrame* as_view_frame(QMdiSubWindow* window) {

@@ -15,6 +15,7 @@
 #include "views/view_menus.h"
 
 #include <QAbstractScrollArea>
+#include <QCursor>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
@@ -74,6 +75,10 @@ ViewFrame* open_view_of_command(ViewHost& host, int command, const ViewOpening& 
 // over the recorded space, in the recorded rectangle. Null for another type or a space that
 // is not in the document.
 ViewFrame* reopen_structure_view(ViewHost& host, const WindowRecord& record);
+
+// A cursor of the program's pictures by name ("HandCursor", "GrabCursor", "RightCursor", ...),
+// or the fallback shape when there is no such picture.
+QCursor view_cursor(const char* name, Qt::CursorShape fallback);
 
 // The view frame of a workspace window (chart, treemap or outline), or null.
 ViewFrame* as_view_frame(QMdiSubWindow* window);
