@@ -23,40 +23,20 @@
 
 #include "../tests/support/pdf_print_page.h"
 #include "platform/console_services.h"
+#include "view_bench_host.h"
 
 namespace qm {
 namespace {
 
 const QSize kClient(800, 600);
 
-class BenchHost : public ViewHost {
+// Prints to a PDF file.
+class ChartBenchHost : public BenchHost {
  public:
-  BenchHost(Document& document, Reading& reading, QMdiArea& area) : document_(document), reading_(reading), area_(area) {}
-  Document& document() override { return document_; }
-  Reading& reading() override { return reading_; }
-  QMdiArea* workspace() override { return &area_; }
-  int16_t current_space() override { return -1; }
-  bool create_tool_current() override { return false; }
-  bool use_animation() override { return false; }
-  void open_text_window(int16_t) override {}
-  void open_view(int, int16_t) override {}
-  void show_status(const QString&) override {}
-  void release_link_tool() override {}
-  void show_colour(std::optional<int>) override {}
-  bool tunnel_contains(const QPoint&) override { return false; }
-  QMdiSubWindow* add_window(QWidget* frame) override { return area_.addSubWindow(frame); }
-  void space_retitled(int16_t) override {}
-  void delete_current_space() override {}
-  std::unique_ptr<PrintPage> printer() override {
-    return std::make_unique<testing::PdfPrintPage>(pdf_path, work);
-  }
+  using BenchHost::BenchHost;
+  std::unique_ptr<PrintPage> printer() override { return std::make_unique<testing::PdfPrintPage>(pdf_path, work); }
   QString pdf_path;
   testing::PdfWork work;
-
- private:
-  Document& document_;
-  Reading& reading_;
-  QMdiArea& area_;
 };
 
 double median_ms(std::vector<double>& frames) {
@@ -71,7 +51,7 @@ struct BenchChart {
   Document document{services, preferences};
   Reading reading;
   std::unique_ptr<QMdiArea> area;
-  std::unique_ptr<BenchHost> host;
+  std::unique_ptr<ChartBenchHost> host;
   ChartFrameClass* frame = nullptr;
 
   explicit BenchChart(int spaces) {
@@ -86,7 +66,7 @@ struct BenchChart {
     area = std::make_unique<QMdiArea>();
     area->resize(kClient + QSize(100, 140));
     area->show();
-    host = std::make_unique<BenchHost>(document, reading, *area);
+    host = std::make_unique<ChartBenchHost>(document, reading, *area);
     ViewOpening opening;
     opening.space = document.spaces.root_index();
     frame = static_cast<ChartFrameClass*>(open_chart_view(*host, opening));

@@ -80,6 +80,20 @@ ViewFrame* reopen_structure_view(ViewHost& host, const WindowRecord& record);
 // or the fallback shape when there is no such picture.
 QCursor view_cursor(const char* name, Qt::CursorShape fallback);
 
+// The workspace window under a screen point, topmost first; none outside the workspace or
+// over the tool palette away from its tunnel tool (where a carried link ends).
+QMdiSubWindow* workspace_window_at(QMdiArea* workspace, const QPoint& global);
+
+// Follow from the selection (Return in every view): the destination of the links leaving the
+// selected space, the link list box offering them when several are unguarded; -1 for none.
+// The wait cursor shows during the search.
+int16_t followed_destination(ViewHost& host, QWidget* owner, int16_t selected);
+
+// Puts a bar's controls at their template places (dialog units of the bars' font), moving
+// along those right of a control whose words need more room than its place gives; gives the
+// size that shows every control whole.
+QSize lay_out_bar(const BarTemplate& bar, QWidget* controls);
+
 // The view frame of a workspace window (chart, treemap or outline), or null.
 ViewFrame* as_view_frame(QMdiSubWindow* window);
 
