@@ -26,6 +26,12 @@ namespace {
 
 const QSize kClient(800, 600);
 
+double median_ms(std::vector<double>& frames) {
+  if (frames.empty()) return 0;
+  std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
+  return frames[frames.size() / 2];
+}
+
 class BenchHost : public ViewHost {
  public:
   BenchHost(Document& document, Reading& reading, QMdiArea& area) : document_(document), reading_(reading), area_(area) {}

@@ -1,5 +1,5 @@
-// What the structure view benchmarks share: a view host over a bare workspace that answers
-// every question of the shell with "nothing", and the median of a run's frame times.
+// The view host of the view benches: a bare workspace that answers every question of a view
+// with "nothing", no animation and no dialogs.
 #pragma once
 
 #include "navigation/reading.h"
@@ -7,8 +7,6 @@
 #include "views/ui/map_view.h"
 
 #include <QMdiArea>
-#include <algorithm>
-#include <vector>
 
 namespace qm {
 
@@ -36,11 +34,5 @@ class BenchHost : public ViewHost {
   Reading& reading_;
   QMdiArea& area_;
 };
-
-inline double median_ms(std::vector<double>& frames) {
-  if (frames.empty()) return 0;
-  std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
-  return frames[frames.size() / 2];
-}
 
 }  // namespace qm

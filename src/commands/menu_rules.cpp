@@ -22,8 +22,6 @@ constexpr std::array kLandsLater{
     kCopy,            // 197
     kPaste,           // 198
     kSelectAll,       // 199
-    kChartRestructureFirst,    // 211
-    kChartRestructureSecond,   // 212
     kNewOutlineView,           // 220
     kPrintSetup,               // 221
     kPrint,                    // 222
@@ -31,7 +29,6 @@ constexpr std::array kLandsLater{
     kOutlineRestructureFirst,  // 229
     kOutlineRestructureSecond, // 230
     kKeywords,        // 237
-    kNewChartView,    // 501
     kRoadmap,         // 1003
 };
 static_assert(std::is_sorted(kLandsLater.begin(), kLandsLater.end()));

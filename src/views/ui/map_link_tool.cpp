@@ -11,29 +11,6 @@
 
 namespace qm {
 
-namespace {
-
-QMdiSubWindow* workspace_window_at(QMdiArea* workspace, const QPoint& global) {
-  if (!workspace) return nullptr;
-  const QPoint inside = workspace->viewport()->mapFromGlobal(global);
-  if (!workspace->viewport()->rect().contains(inside)) return nullptr;
-  // The palette floats over the windows: a release over it, away from its tunnel tool, ends
-  // the operation.
-  bool over_palette = false;
-  for_each_tunnel_holder(workspace, [&](QWidget& palette, TunnelHolder&) {
-    if (palette.isVisible() && palette.rect().contains(palette.mapFromGlobal(global))) over_palette = true;
-  });
-  if (over_palette) return nullptr;
-  const QList<QMdiSubWindow*> windows = workspace->subWindowList(QMdiArea::StackingOrder);
-  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-    QMdiSubWindow* window = *it;
-    if (window->isVisible() && window->rect().contains(window->mapFromGlobal(global))) return window;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 // The link tool's button release: the rubber line goes, and the window under the pointer
 // decides where the link ends.
 void MapClass::end_link_drawing(const QPoint& global) {

@@ -21,14 +21,12 @@
 
 namespace qm {
 
-namespace {
-
-// The workspace window under a screen point, topmost first; none over the palette away from
-// its tunnel tool, or outside the workspace.
 QMdiSubWindow* workspace_window_at(QMdiArea* workspace, const QPoint& global) {
   if (!workspace) return nullptr;
   const QPoint inside = workspace->viewport()->mapFromGlobal(global);
   if (!workspace->viewport()->rect().contains(inside)) return nullptr;
+  // The palette floats over the windows: a release over it, away from its tunnel tool, ends
+  // the operation.
   bool over_palette = false;
   for_each_tunnel_holder(workspace, [&](QWidget& palette, TunnelHolder&) {
     if (palette.isVisible() && palette.rect().contains(palette.mapFromGlobal(global))) over_palette = true;
@@ -42,7 +40,18 @@ QMdiSubWindow* workspace_window_at(QMdiArea* workspace, const QPoint& global) {
   return nullptr;
 }
 
-}  // namespace
+int16_t followed_destination(ViewHost& host, QWidget* owner, int16_t selected) {
+  Document& doc = host.document();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  SelectionFollow follow = qm::follow_from_selection(doc, host.reading(), selected);
+  QApplication::restoreOverrideCursor();
+  if (follow.kind == SelectionFollow::Kind::Destination) return follow.destination;
+  if (follow.kind != SelectionFollow::Kind::Choose) return -1;
+  std::vector<uint8_t> marks(static_cast<std::size_t>(doc.links.count()), 0);
+  for (int16_t link : follow.candidates) marks[static_cast<std::size_t>(link)] = 1;
+  const int16_t chosen = host.browse_links(owner, selected, &marks);
+  return chosen >= 0 ? follow_link_destination(doc, host.reading(), chosen) : -1;
+}
 
 ViewPane::ViewPane(ViewFrame& frame, ViewHost& host) : QAbstractScrollArea(&frame), frame_(frame), host_(host) {
   viewport()->setMouseTracking(true);
@@ -195,21 +204,9 @@ void ViewPane::rename(int16_t space) {
 }
 
 void ViewPane::follow_from_selection() {
-  Document& doc = document();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  SelectionFollow follow = qm::follow_from_selection(doc, host_.reading(), frame_.selected());
-  QApplication::restoreOverrideCursor();
-  int16_t destination = -1;
-  if (follow.kind == SelectionFollow::Kind::Destination) {
-    destination = follow.destination;
-  } else if (follow.kind == SelectionFollow::Kind::Choose) {
-    std::vector<uint8_t> marks(static_cast<std::size_t>(doc.links.count()), 0);
-    for (int16_t link : follow.candidates) marks[static_cast<std::size_t>(link)] = 1;
-    const int16_t chosen = host_.browse_links(this, frame_.selected(), &marks);
-    if (chosen >= 0) destination = follow_link_destination(doc, host_.reading(), chosen);
-  }
+  const int16_t destination = followed_destination(host_, this, frame_.selected());
   if (destination < 0) {
-    doc.services().beep();
+    document().services().beep();
     return;
   }
   go_to_space(destination);
