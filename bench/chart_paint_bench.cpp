@@ -39,12 +39,6 @@ class ChartBenchHost : public BenchHost {
   testing::PdfWork work;
 };
 
-double median_ms(std::vector<double>& frames) {
-  if (frames.empty()) return 0;
-  std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
-  return frames[frames.size() / 2];
-}
-
 struct BenchChart {
   ConsoleServices services;
   Preferences preferences;

@@ -35,12 +35,6 @@ constexpr int kLinks = 3000;
 constexpr int kBenchScale = 24;  // "50%"
 const QSize kClient(1920, 1080);
 
-double median_ms(std::vector<double>& frames) {
-  if (frames.empty()) return 0;
-  std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
-  return frames[frames.size() / 2];
-}
-
 struct BenchMap {
   ConsoleServices services;
   Preferences preferences;

@@ -7,6 +7,8 @@
 #include "views/ui/map_view.h"
 
 #include <QMdiArea>
+#include <algorithm>
+#include <vector>
 
 namespace qm {
 
@@ -34,5 +36,12 @@ class BenchHost : public ViewHost {
   Reading& reading_;
   QMdiArea& area_;
 };
+
+// The median of the frame times in milliseconds (0 without any).
+inline double median_ms(std::vector<double>& frames) {
+  if (frames.empty()) return 0;
+  std::nth_element(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(frames.size() / 2), frames.end());
+  return frames[frames.size() / 2];
+}
 
 }  // namespace qm

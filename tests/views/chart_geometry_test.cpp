@@ -273,17 +273,25 @@ TEST_F(ChartGeometryTest, LocateScrollsOnlyForABoxNotWhollyShown) {
 
 // No 16,384-pixel cap: 3,000 leaves at "Large" need a half range of 30,000, and locating the
 // last leaf brings its box wholly into the pane.
-TEST(ChartLimits, ThreeThousandLeavesAtLargeReachTheLastBox) {
+class ChartLimits : public ::testing::Test {
+ protected:
   testing::RecordingServices services;
   Preferences preferences;
-  Document document(services, preferences);
-  GeneratorSettings settings;
-  settings.spaces = 3001;
-  settings.links = 0;
-  settings.keywords = 0;
-  settings.text_bytes = 0;
-  settings.shape = GeneratorShape::Flat;
-  ASSERT_TRUE(generate_document(document, settings));
+  Document document{services, preferences};
+  // A tree of spaces without links, keywords or text.
+  void generate(int spaces, GeneratorShape shape) {
+    GeneratorSettings settings;
+    settings.spaces = spaces;
+    settings.links = 0;
+    settings.keywords = 0;
+    settings.text_bytes = 0;
+    settings.shape = shape;
+    ASSERT_TRUE(generate_document(document, settings));
+  }
+};
+
+TEST_F(ChartLimits, ThreeThousandLeavesAtLargeReachTheLastBox) {
+  generate(3001, GeneratorShape::Flat);
   const int16_t root = document.spaces.root_index();
   ChartLayout layout;
   const MapSize client{480, 400};
@@ -300,17 +308,8 @@ TEST(ChartLimits, ThreeThousandLeavesAtLargeReachTheLastBox) {
 
 // A chain 32,767 deep is laid out by walking, not recursing; its last box lies 32,766 columns
 // to the right, past what 16 bits could hold.
-TEST(ChartLimits, TheDeepestChainIsLaidOutWithoutRecursion) {
-  testing::RecordingServices services;
-  Preferences preferences;
-  Document document(services, preferences);
-  GeneratorSettings settings;
-  settings.spaces = 32767;
-  settings.links = 0;
-  settings.keywords = 0;
-  settings.text_bytes = 0;
-  settings.shape = GeneratorShape::Chain;
-  ASSERT_TRUE(generate_document(document, settings));
+TEST_F(ChartLimits, TheDeepestChainIsLaidOutWithoutRecursion) {
+  generate(32767, GeneratorShape::Chain);
   const int16_t root = document.spaces.root_index();
   EXPECT_EQ(tree_measures(document.spaces, root).depth, 32767);
   ChartLayout layout;

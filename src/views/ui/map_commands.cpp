@@ -80,13 +80,7 @@ void MapClass::link_menu_chosen(int16_t link) {
 }
 
 void MapClass::rename(int16_t space) {
-  Document& doc = document();
-  if (!doc.spaces.valid(space)) return;
-  if (std::optional<std::string> title = host_.edit_title(this, doc.spaces.title_of(space))) {
-    rename_space(doc, space, *title);
-    viewport()->update();
-    host_.space_retitled(space);
-  }
+  if (rename_with_dialog(host_, this, space)) viewport()->update();
 }
 
 void MapClass::MAPVIEWPROC(int command) {

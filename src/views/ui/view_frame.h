@@ -84,6 +84,16 @@ QCursor view_cursor(const char* name, Qt::CursorShape fallback);
 // over the tool palette away from its tunnel tool (where a carried link ends).
 QMdiSubWindow* workspace_window_at(QMdiArea* workspace, const QPoint& global);
 
+// The end of a link drawn with the link tool of a view (the window `own` holds the view) at
+// a screen point: over the tunnel tool the link is stored in the tunnel; over a workspace
+// window, that window comes forward and the link ends at the space under the point in a view,
+// or at the space a text window shows. Nothing elsewhere or for a bad source.
+void carry_drawn_link(ViewHost& host, QWidget* owner, QMdiSubWindow* own, int16_t source, const QPoint& global);
+
+// Rename (143): the Title dialog on the space's title; on OK the title is set and every
+// window showing the space re-titled. True when the title was set.
+bool rename_with_dialog(ViewHost& host, QWidget* owner, int16_t space);
+
 // Follow from the selection (Return in every view): the destination of the links leaving the
 // selected space, the link list box offering them when several are unguarded; -1 for none.
 // The wait cursor shows during the search.

@@ -194,13 +194,17 @@ int ViewPane::track_menu(const std::vector<ViewMenuItem>& items, const QPoint& g
 }
 
 void ViewPane::rename(int16_t space) {
-  Document& doc = document();
-  if (!doc.spaces.valid(space)) return;
-  if (std::optional<std::string> title = host_.edit_title(this, doc.spaces.title_of(space))) {
-    rename_space(doc, space, *title);
-    viewport()->update();
-    host_.space_retitled(space);
-  }
+  if (rename_with_dialog(host_, this, space)) viewport()->update();
+}
+
+bool rename_with_dialog(ViewHost& host, QWidget* owner, int16_t space) {
+  Document& doc = host.document();
+  if (!doc.spaces.valid(space)) return false;
+  std::optional<std::string> title = host.edit_title(owner, doc.spaces.title_of(space));
+  if (!title) return false;
+  rename_space(doc, space, *title);
+  host.space_retitled(space);
+  return true;
 }
 
 void ViewPane::follow_from_selection() {
@@ -234,27 +238,32 @@ bool ViewPane::follow_link_drawing(const QPoint& global) {
 }
 
 void ViewPane::end_link_drawing(const QPoint& global) {
-  Document& doc = document();
   viewport()->releaseMouse();
   if (rubber_) rubber_->close();
   rubber_ = nullptr;
   host_.release_link_tool();
   const int16_t source = link_source_;
   link_source_ = -1;
+  carry_drawn_link(host_, this, frame_.window(), source, global);
+}
+
+void carry_drawn_link(ViewHost& host, QWidget* owner, QMdiSubWindow* own, int16_t source, const QPoint& global) {
+  Document& doc = host.document();
   if (!doc.spaces.valid(source)) return;
-  if (host_.tunnel_contains(global)) {
-    host_.store_in_tunnel({doc.spaces.record_at(source).identity(), kNoAnchor});
+  if (host.tunnel_contains(global)) {
+    // A view hands no text anchor over: both halves -1.
+    host.store_in_tunnel({doc.spaces.record_at(source).identity(), kNoAnchor});
     return;
   }
-  QMdiSubWindow* target = workspace_window_at(host_.workspace(), global);
+  QMdiSubWindow* target = workspace_window_at(host.workspace(), global);
   if (!target) return;
-  if (target != frame_.window()) host_.workspace()->setActiveSubWindow(target);
+  if (target != own) host.workspace()->setActiveSubWindow(target);
   if (ViewFrame* view = as_view_frame(target)) {
     if (view->view_pane() != nullptr) view->view_pane()->finish_link(source, kNoAnchor, view->view_pane()->space_at_global(global));
   } else if (MapFrameClass* map = as_map_view(target)) {
     map->pane()->finish_link(source, kNoAnchor, map->pane()->space_at_global(global));
   } else {
-    make_carried_link(host_, this, source, kNoAnchor, host_.text_window_space(target));
+    make_carried_link(host, owner, source, kNoAnchor, host.text_window_space(target));
   }
 }
 
