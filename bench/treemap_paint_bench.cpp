@@ -20,47 +20,12 @@
 #include <memory>
 
 #include "platform/console_services.h"
+#include "view_bench_host.h"
 
 namespace qm {
 namespace {
 
 const QSize kClient(800, 600);
-
-double median_ms(std::vector<double>& frames) {
-  if (frames.empty()) return 0;
-  std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
-  return frames[frames.size() / 2];
-}
-
-class BenchHost : public ViewHost {
- public:
-  BenchHost(Document& document, Reading& reading, QMdiArea& area) : document_(document), reading_(reading), area_(area) {}
-  Document& document() override { return document_; }
-  Reading& reading() override { return reading_; }
-  QMdiArea* workspace() override { return &area_; }
-  int16_t current_space() override { return -1; }
-  bool create_tool_current() override { return false; }
-  void open_text_window(int16_t) override {}
-  void open_view(int, int16_t) override {}
-  void show_status(const QString&) override {}
-  void release_link_tool() override {}
-  void show_colour(std::optional<int>) override {}
-  bool tunnel_contains(const QPoint&) override { return false; }
-  QMdiSubWindow* add_window(QWidget* frame) override { return area_.addSubWindow(frame); }
-  void space_retitled(int16_t) override {}
-  void delete_current_space() override {}
-
- private:
-  Document& document_;
-  Reading& reading_;
-  QMdiArea& area_;
-};
-
-double median_ms(std::vector<double>& frames) {
-  if (frames.empty()) return 0;
-  std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
-  return frames[frames.size() / 2];
-}
 
 struct BenchTreemap {
   ConsoleServices services;
@@ -91,9 +56,10 @@ struct BenchTreemap {
   TreeMapClass* pane() const { return frame->pane(); }
 };
 
+// Never destroyed: its workspace must not outlive the application, which main ends first.
 BenchTreemap& bench_treemap() {
-  static BenchTreemap treemap;
-  return treemap;
+  static BenchTreemap* treemap = new BenchTreemap;
+  return *treemap;
 }
 
 void BM_TreemapGeometryLayout(benchmark::State& state) {
