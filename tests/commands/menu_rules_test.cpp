@@ -212,7 +212,8 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
       {Popup::kEdit, {kClear, kPreferences}},
       {Popup::kQuillmarch, {kBrowseLinks, kExplode, kRoadmap}},
       {Popup::kNavigate, {kPreviousPage, kCoverPage, kHistory, kLocate, kFindText}},
-      {Popup::kWindows, {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView, kNewTextWindow}},
+      {Popup::kWindows,
+       {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView, kNewChartView, kNewTreemapView, kNewTextWindow}},
       {Popup::kHelp, {kDocumentStatus, kSpaceStatus, kAbout}},
   };
   for (const Row& row : rows) {
@@ -223,10 +224,11 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
   for (int command : {kRename, kCreateTool, kNoteTool, kNavigateTool, kSelectionTool, kLinkTool,
                       kTunnelTool, kColourless, kFirstColour + 7, kMapCleanUp, kHistory, kOpenReading,
                       kSaveReading, kMarkPage, kFirstBookmark, kLastBookmark, kMarginNote, kDocumentOptions,
-                      kPreferences, kPrint, kPrintSetup, kClear, kLocate, kFindText, kRoadmap}) {
+                      kPreferences, kPrint, kPrintSetup, kClear, kLocate, kFindText, kRoadmap,
+                      kChartRestructureFirst, kChartRestructureSecond, kNewChartView}) {
     EXPECT_FALSE(lands_later(command)) << command;
   }
-  for (int command : {kChartRestructureFirst, kOutlineExpandAll, kOutlineRestructureSecond}) {
+  for (int command : {kOutlineExpandAll, kOutlineRestructureSecond}) {
     EXPECT_TRUE(lands_later(command)) << command;
   }
 }
