@@ -105,6 +105,13 @@ void QuillmarchMDIFrame::command(int number) {
         open_map_view(*this, commands::current_writing_space(target_state()));
       }
       break;
+    case c::kNewChartView:
+    case c::kNewOutlineView:
+    case c::kNewTreemapView:
+      if (document_loaded_ && document_.options.views && view_host_) {
+        view_host_->open_view(number, commands::current_writing_space(target_state()));
+      }
+      break;
     case c::kAbout: show_about_box(this); break;
     case c::kExport: export_command(*this); break;
     case c::kDocumentStatus: document_status_command(*this); break;

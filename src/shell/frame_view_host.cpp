@@ -8,14 +8,21 @@
 #include "shell/tool_palette.h"
 #include "shell/window_walks.h"
 #include "store/keywords.h"
+#include "views/ui/view_frame.h"
 
 namespace qm {
 
 int16_t FrameViewHost::current_space() { return commands::current_writing_space(frame_.target_state()); }
 
 void FrameViewHost::open_view(int command, int16_t space) {
-  if (command != commands::kNewMapView || !frame_.document_loaded() || !frame_.document().options.views) return;
-  open_map_view(*this, space);
+  if (!frame_.document_loaded()) return;
+  if (command == commands::kNewMapView) {
+    if (frame_.document().options.views) open_map_view(*this, space);
+    return;
+  }
+  ViewOpening opening;
+  opening.space = space;
+  open_view_of_command(*this, command, opening);
 }
 
 void FrameViewHost::open_text_window(int16_t space) {

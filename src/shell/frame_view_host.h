@@ -26,7 +26,8 @@ class FrameViewHost : public ViewHost, public TextWindowHost {
   // Goes to the space as link following does: the window showing it comes forward, else a
   // new one opens.
   void open_text_window(int16_t space) override;
-  // Map views (303) when the document allows views; the other kinds come later.
+  // Map views (303) when the document allows views; charts (501), treemaps (302) and
+  // outlines (220), whose commands each view's bar has already checked against VIEWS.
   void open_view(int command, int16_t space) override;
   void show_status(const QString& text) override { frame_.set_status_text(text); }
   void release_link_tool() override;

@@ -18,6 +18,7 @@
 #include "navigation/ui/link_dialogs.h"
 #include "widgets/display_text.h"
 #include "views/ui/map_view.h"
+#include "views/ui/view_frame.h"
 #include "views/space_colours.h"
 #include "views/view_opening.h"
 #include "views/view_selection.h"
@@ -25,16 +26,6 @@
 namespace qm {
 
 namespace {
-
-// The registry's key of a view frame, kept on its workspace window so that the oldest view
-// can be found and closed whatever its kind.
-constexpr const char* kViewKeyProperty = "qm_view_key";
-
-ViewWindow next_view_key() {
-  static ViewWindow key = 0;
-  if (++key == 0) ++key;
-  return key;
-}
 
 // The Title dialog: edit control 250 limited to 25 characters, OK (1) and Cancel (2).
 class EditTitleDialog : public QDialog {

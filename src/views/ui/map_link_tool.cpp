@@ -7,6 +7,7 @@
 
 #include "navigation/ui/link_dialogs.h"
 #include "store/structure_edits.h"
+#include "views/ui/view_frame.h"
 
 namespace qm {
 
@@ -56,6 +57,8 @@ void MapClass::end_link_drawing(const QPoint& global) {
   if (target != frame_.window()) host_.workspace()->setActiveSubWindow(target);
   if (MapFrameClass* map = as_map_view(target)) {
     map->pane()->finish_link(source, kNoAnchor, map->pane()->space_at_global(global));
+  } else if (ViewFrame* view = as_view_frame(target); view != nullptr && view->view_pane() != nullptr) {
+    view->view_pane()->finish_link(source, kNoAnchor, view->view_pane()->space_at_global(global));
   } else {
     make_carried_link(host_, this, source, kNoAnchor, host_.text_window_space(target));
   }
