@@ -24,12 +24,8 @@ constexpr std::array kLandsLater{
     kSelectAll,       // 199
     kChartRestructureFirst,    // 211
     kChartRestructureSecond,   // 212
-    kNewOutlineView,           // 220
     kPrintSetup,               // 221
     kPrint,                    // 222
-    kOutlineExpandAll,         // 223
-    kOutlineRestructureFirst,  // 229
-    kOutlineRestructureSecond, // 230
     kKeywords,        // 237
     kNewTreemapView,  // 302
     kNewChartView,    // 501
