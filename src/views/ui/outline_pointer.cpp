@@ -208,8 +208,17 @@ void OutlineClass::release_title(const QPoint& client) {
 void OutlineClass::mouseDoubleClickEvent(QMouseEvent* event) {
   finish_flip();
   if (event->button() != Qt::LeftButton) return;
-  const OutlineHit hit = hit_test(event->position().toPoint() + scroll_position());
-  // A double click on a triangle toggles it once: its first click did.
+  const QPoint logical = event->position().toPoint() + scroll_position();
+  const OutlineHit hit = hit_test_outline(layout_, document().spaces, {logical.x(), logical.y()}, {});
+  // A double click on a triangle toggles it once: its first click did, and the second press
+  // that comes before the double click is let go without a flip.
+  if (drag_ == OutlineDragState::Triangle) {
+    drag_ = OutlineDragState::None;
+    update_row(pressed_);
+    pressed_ = -1;
+    image_ = QImage();
+    return;
+  }
   if (hit.space < 0 || !outline_press_on_row(hit.part) || hit.part == OutlinePart::Triangle) return;
   if (event->modifiers() & Qt::ShiftModifier) focus_on(hit.space);
   else host().open_text_window(hit.space);

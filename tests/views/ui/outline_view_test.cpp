@@ -54,7 +54,14 @@ class OutlineViewTest : public MapViewTest {
   std::string rows(OutlineFrameClass* frame) const {
     return frame->pane()->outline_layout().dump(document.spaces);
   }
-  static void drag(QWidget* widget, QPoint from, QPoint to) { MapViewTest::drag(widget, from, to); }
+  // A double click as the desktop delivers it: a click, a second press, the double click and
+  // the second release.
+  static void double_click(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(widget, Qt::LeftButton, modifiers, at);
+    QTest::mousePress(widget, Qt::LeftButton, modifiers, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, modifiers, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, modifiers, at);
+  }
 
 
  public:
@@ -224,6 +231,45 @@ TEST_F(OutlineViewTest, BarCommandsAndKeysWalkTheTree) {
   frame->show_text()->click();
   EXPECT_EQ(pane->space_rect(a1).height(), 84);
   EXPECT_EQ(pane->space_rect(a1).width(), 280);
+}
+
+TEST_F(OutlineViewTest, DoubleClicksStatusTextAndReopeningFromItsRecord) {
+  OutlineFrameClass* frame = open_outline(a);
+  ASSERT_NE(frame, nullptr);
+  OutlineClass* pane = frame->pane();
+  double_click(surface(frame), row_point(frame, b1, 40, 7));
+  EXPECT_EQ(host->text_windows, std::vector<int16_t>{b1});
+  // On a triangle a double click toggles once: its first click did.
+  double_click(surface(frame), row_point(frame, b, 6, 7));
+  pane->finish_flip();
+  EXPECT_FALSE(pane->outline_layout().shown(b1));
+  EXPECT_EQ(host->text_windows.size(), 1u);
+  // With Shift the space's parent becomes the focus.
+  double_click(surface(frame), row_point(frame, a2, 40, 7), Qt::ShiftModifier);
+  EXPECT_EQ(frame->focus(), a);
+  EXPECT_EQ(frame->selected(), a2);
+
+  QTest::mouseMove(surface(frame), row_point(frame, a1, 60, 7));
+  EXPECT_EQ(host->status, "A1");
+  QTest::mouseMove(surface(frame), QPoint(400, 300));
+  EXPECT_EQ(host->status, "");
+
+  WindowRecord record;
+  frame->fill_window_record(record);
+  const WritingSpace& shown = document.spaces.record_at(frame->shown_space());
+  record.space_id = shown.id;
+  record.creator = shown.creator;
+  record.left = 10;
+  record.top = 10;
+  record.width = 300;
+  record.height = 200;
+  EXPECT_EQ(record.view_type, static_cast<int16_t>(ViewType::Outline));
+  auto* again = static_cast<OutlineFrameClass*>(reopen_structure_view(*host, record));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->focus(), a);
+  EXPECT_EQ(again->selected(), -1);
+  EXPECT_EQ(again->window()->size(), QSize(300, 200));
+  EXPECT_TRUE(again->pane()->outline_layout().shown(a2));
 }
 
 TEST_F(OutlineViewTest, ExpandAllRestructuringAndCreation) {
