@@ -3,6 +3,8 @@
 #include "views/ui/outline_view.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -369,6 +371,12 @@ TEST_F(OutlineViewTest, PrintsPagesWithBulletsAndPageBreaks) {
     if (k.not_there) {
       EXPECT_FALSE(texts->first().contains(QLatin1String(k.not_there)));
     }
+#ifdef QM_GRAB_DIR
+    // Kept beside the grabbed pictures for a person to look at.
+    QDir().mkpath(QStringLiteral(QM_GRAB_DIR));
+    QFile::remove(QStringLiteral(QM_GRAB_DIR "/outline_print_%1.pdf").arg(QLatin1String(k.name)));
+    QFile::copy(path, QStringLiteral(QM_GRAB_DIR "/outline_print_%1.pdf").arg(QLatin1String(k.name)));
+#endif
   }
   EXPECT_TRUE(services.alerts.empty());
 
