@@ -50,7 +50,9 @@ void draw_title_box(QPainter& painter, const Document& document, int16_t space, 
 void OutlineClass::draw_row(QPainter& painter, const OutlineRow& row, int16_t selected) {
   Document& doc = document();
   if (!doc.spaces.valid(row.space)) return;
-  const bool dragged = drag_ == OutlineDragState::Title && row.space == pressed_;
+  // With the create tool the pressed row shows highlighted only while the pointer is on it.
+  const bool dragged = drag_ == OutlineDragState::Title && row.space == pressed_ &&
+                       (inside_pressed_ || !host().create_tool_current());
   const bool candidate = row.space == candidate_.space && row.space != pressed_;
   if (row.has_children) {
     BoxLook look;

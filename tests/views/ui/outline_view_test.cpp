@@ -227,12 +227,18 @@ TEST_F(OutlineViewTest, BarCommandsAndKeysWalkTheTree) {
   EXPECT_TRUE(pane->outline_layout().shown(a));
 
   // "Show text": rows of spaces with text grow.
+  const std::string words = "Out along the quay the boats lay keeled over in the mud.";
   WritingSpace record = document.spaces.record_at(a1);
-  record.text_length = 5;
+  record.text = document.pool.allocate(static_cast<uint32_t>(words.size()));
+  ASSERT_NE(record.text, 0u);
+  std::copy(words.begin(), words.end(), document.pool.lock(record.text));
+  document.pool.unlock(record.text);
+  record.text_length = static_cast<int32_t>(words.size());
   document.spaces.put_space(a1, record);
   frame->show_text()->click();
   EXPECT_EQ(pane->space_rect(a1).height(), 84);
   EXPECT_EQ(pane->space_rect(a1).width(), 280);
+  testing::save_grab(*frame, QStringLiteral("outline_show_text"));
 }
 
 TEST_F(OutlineViewTest, DoubleClicksStatusTextAndReopeningFromItsRecord) {
