@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "platform/console_services.h"
+#include "view_bench_host.h"
 #include "views/space_colours.h"
 #include "views/ui/box_drawing.h"
 
@@ -30,36 +31,6 @@ const QSize kClient(1920, 1080);
 constexpr int kChapters = 32;
 constexpr int kSections = 31;
 constexpr int kLeaves = 31;
-
-class BenchHost : public ViewHost {
- public:
-  BenchHost(Document& document, Reading& reading, QMdiArea& area) : document_(document), reading_(reading), area_(area) {}
-  Document& document() override { return document_; }
-  Reading& reading() override { return reading_; }
-  QMdiArea* workspace() override { return &area_; }
-  int16_t current_space() override { return -1; }
-  bool create_tool_current() override { return false; }
-  void open_text_window(int16_t) override {}
-  void open_view(int, int16_t) override {}
-  void show_status(const QString&) override {}
-  void release_link_tool() override {}
-  void show_colour(std::optional<int>) override {}
-  bool tunnel_contains(const QPoint&) override { return false; }
-  QMdiSubWindow* add_window(QWidget* frame) override { return area_.addSubWindow(frame); }
-  void space_retitled(int16_t) override {}
-  void delete_current_space() override {}
-
- private:
-  Document& document_;
-  Reading& reading_;
-  QMdiArea& area_;
-};
-
-double median_ms(std::vector<double>& runs) {
-  if (runs.empty()) return 0;
-  std::nth_element(runs.begin(), runs.begin() + runs.size() / 2, runs.end());
-  return runs[runs.size() / 2];
-}
 
 struct BenchOutline {
   ConsoleServices services;

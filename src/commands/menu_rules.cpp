@@ -22,13 +22,10 @@ constexpr std::array kLandsLater{
     kCopy,            // 197
     kPaste,           // 198
     kSelectAll,       // 199
-    kChartRestructureFirst,    // 211
-    kChartRestructureSecond,   // 212
     kPrintSetup,               // 221
     kPrint,                    // 222
     kKeywords,        // 237
     kNewTreemapView,  // 302
-    kNewChartView,    // 501
     kRoadmap,         // 1003
 };
 static_assert(std::is_sorted(kLandsLater.begin(), kLandsLater.end()));

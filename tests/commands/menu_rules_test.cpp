@@ -213,7 +213,8 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
       {Popup::kEdit, {kPreferences}},
       {Popup::kQuillmarch, {kBrowseLinks, kExplode}},
       {Popup::kNavigate, {kPreviousPage, kCoverPage, kHistory}},
-      {Popup::kWindows, {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView, kNewOutlineView, kNewTextWindow}},
+      {Popup::kWindows,
+       {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView, kNewChartView, kNewOutlineView, kNewTextWindow}},
       {Popup::kHelp, {kDocumentStatus, kSpaceStatus, kAbout}},
   };
   for (const Row& row : rows) {
@@ -224,10 +225,11 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
   for (int command : {kRename, kCreateTool, kNoteTool, kNavigateTool, kSelectionTool, kLinkTool,
                       kTunnelTool, kColourless, kFirstColour + 7, kMapCleanUp, kHistory, kOpenReading,
                       kSaveReading, kMarkPage, kFirstBookmark, kLastBookmark, kMarginNote, kDocumentOptions,
-                      kPreferences, kOutlineExpandAll, kOutlineRestructureFirst, kOutlineRestructureSecond}) {
+                      kPreferences, kChartRestructureFirst, kChartRestructureSecond, kNewChartView,
+                      kNewOutlineView, kOutlineExpandAll, kOutlineRestructureFirst, kOutlineRestructureSecond}) {
     EXPECT_FALSE(lands_later(command)) << command;
   }
-  for (int command : {kChartRestructureFirst}) {
+  for (int command : {kNewTreemapView, kRoadmap}) {
     EXPECT_TRUE(lands_later(command)) << command;
   }
 }

@@ -7,6 +7,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFile>
+#include <QHash>
+#include <QPixmap>
 #include <QLabel>
 #include <QMdiArea>
 #include <algorithm>
@@ -52,6 +55,23 @@ ViewType record_view_type(ViewKind kind) {
     case ViewKind::kTreemap: return ViewType::Treemap;
     default: return ViewType::Text;
   }
+}
+
+QCursor view_cursor(const char* name, Qt::CursorShape fallback) {
+  // Made once each: a drag asks for a cursor at every move.
+  static QHash<QString, QCursor> made;
+  const QString key = QLatin1String(name);
+  if (auto found = made.constFind(key); found != made.cend()) return *found;
+  QCursor cursor(fallback);
+  for (const char* form : {":/cursors/%1.svg", ":/cursors/%1.png", ":/icons/%1.svg"}) {
+    const QString path = QString::fromLatin1(form).arg(key);
+    if (QFile::exists(path)) {
+      cursor = QCursor(QPixmap(path));
+      break;
+    }
+  }
+  made.insert(key, cursor);
+  return cursor;
 }
 
 ViewFrame* as_view_frame(QMdiSubWindow* window) {
@@ -105,17 +125,18 @@ ViewBar::ViewBar(QWidget* parent, const BarTemplate& bar, std::span<const BarHel
   lay_out_controls();
 }
 
-void ViewBar::lay_out_controls() {
+QSize lay_out_bar(const BarTemplate& bar, QWidget* controls) {
   const DialogUnits units = bar_dialog_units();
   int shift = 0;
-  const QRect whole = units.to_pixels(0, 0, template_.cx, template_.cy);
+  const QRect whole = units.to_pixels(0, 0, bar.cx, bar.cy);
   int bottom = whole.height();
   // Controls are moved along in the template's order, which runs from left to right.
-  for (const ControlTemplate& c : template_.controls) {
-    QWidget* widget = control(c.number);
+  for (const ControlTemplate& c : bar.controls) {
+    QWidget* widget = bar_control(controls, c.number);
     if (widget == nullptr) continue;
     QRect at = units.to_pixels(c.x, c.y, c.cx, c.cy).translated(shift, 0);
     const QSize wanted = widget->sizeHint();
+    // Picture buttons keep their places; controls with words ask for the room they need.
     const bool words = !widget->property("qm_picture").isValid() &&
                        (qobject_cast<QCheckBox*>(widget) || qobject_cast<QLabel*>(widget) ||
                         qobject_cast<QComboBox*>(widget));
@@ -125,6 +146,7 @@ void ViewBar::lay_out_controls() {
         at.setWidth(wanted.width());
       }
       if (wanted.height() > at.height()) {
+        // Grown about its middle, but never above the bar's top edge.
         at.setTop(std::max(0, at.center().y() - wanted.height() / 2));
         at.setHeight(wanted.height());
       }
@@ -132,7 +154,11 @@ void ViewBar::lay_out_controls() {
     widget->setGeometry(at);
     bottom = std::max(bottom, at.bottom() + 2);
   }
-  hint_ = QSize(whole.width() + shift, bottom);
+  return {whole.width() + shift, bottom};
+}
+
+void ViewBar::lay_out_controls() {
+  hint_ = lay_out_bar(template_, controls_);
   controls_->resize(std::max(hint_.width(), width()), hint_.height());
   updateGeometry();
 }

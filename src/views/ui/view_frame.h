@@ -15,6 +15,7 @@
 #include "views/view_menus.h"
 
 #include <QAbstractScrollArea>
+#include <QCursor>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
@@ -74,6 +75,34 @@ ViewFrame* open_view_of_command(ViewHost& host, int command, const ViewOpening& 
 // over the recorded space, in the recorded rectangle. Null for another type or a space that
 // is not in the document.
 ViewFrame* reopen_structure_view(ViewHost& host, const WindowRecord& record);
+
+// A cursor of the program's pictures by name ("HandCursor", "GrabCursor", "RightCursor", ...),
+// or the fallback shape when there is no such picture.
+QCursor view_cursor(const char* name, Qt::CursorShape fallback);
+
+// The workspace window under a screen point, topmost first; none outside the workspace or
+// over the tool palette away from its tunnel tool (where a carried link ends).
+QMdiSubWindow* workspace_window_at(QMdiArea* workspace, const QPoint& global);
+
+// The end of a link drawn with the link tool of a view (the window `own` holds the view) at
+// a screen point: over the tunnel tool the link is stored in the tunnel; over a workspace
+// window, that window comes forward and the link ends at the space under the point in a view,
+// or at the space a text window shows. Nothing elsewhere or for a bad source.
+void carry_drawn_link(ViewHost& host, QWidget* owner, QMdiSubWindow* own, int16_t source, const QPoint& global);
+
+// Rename (143): the Title dialog on the space's title; on OK the title is set and every
+// window showing the space re-titled. True when the title was set.
+bool rename_with_dialog(ViewHost& host, QWidget* owner, int16_t space);
+
+// Follow from the selection (Return in every view): the destination of the links leaving the
+// selected space, the link list box offering them when several are unguarded; -1 for none.
+// The wait cursor shows during the search.
+int16_t followed_destination(ViewHost& host, QWidget* owner, int16_t selected);
+
+// Puts a bar's controls at their template places (dialog units of the bars' font), moving
+// along those right of a control whose words need more room than its place gives; gives the
+// size that shows every control whole.
+QSize lay_out_bar(const BarTemplate& bar, QWidget* controls);
 
 // The view frame of a workspace window (chart, treemap or outline), or null.
 ViewFrame* as_view_frame(QMdiSubWindow* window);

@@ -21,14 +21,12 @@
 
 namespace qm {
 
-namespace {
-
-// The workspace window under a screen point, topmost first; none over the palette away from
-// its tunnel tool, or outside the workspace.
 QMdiSubWindow* workspace_window_at(QMdiArea* workspace, const QPoint& global) {
   if (!workspace) return nullptr;
   const QPoint inside = workspace->viewport()->mapFromGlobal(global);
   if (!workspace->viewport()->rect().contains(inside)) return nullptr;
+  // The palette floats over the windows: a release over it, away from its tunnel tool, ends
+  // the operation.
   bool over_palette = false;
   for_each_tunnel_holder(workspace, [&](QWidget& palette, TunnelHolder&) {
     if (palette.isVisible() && palette.rect().contains(palette.mapFromGlobal(global))) over_palette = true;
@@ -42,7 +40,18 @@ QMdiSubWindow* workspace_window_at(QMdiArea* workspace, const QPoint& global) {
   return nullptr;
 }
 
-}  // namespace
+int16_t followed_destination(ViewHost& host, QWidget* owner, int16_t selected) {
+  Document& doc = host.document();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  SelectionFollow follow = qm::follow_from_selection(doc, host.reading(), selected);
+  QApplication::restoreOverrideCursor();
+  if (follow.kind == SelectionFollow::Kind::Destination) return follow.destination;
+  if (follow.kind != SelectionFollow::Kind::Choose) return -1;
+  std::vector<uint8_t> marks(static_cast<std::size_t>(doc.links.count()), 0);
+  for (int16_t link : follow.candidates) marks[static_cast<std::size_t>(link)] = 1;
+  const int16_t chosen = host.browse_links(owner, selected, &marks);
+  return chosen >= 0 ? follow_link_destination(doc, host.reading(), chosen) : -1;
+}
 
 ViewPane::ViewPane(ViewFrame& frame, ViewHost& host) : QAbstractScrollArea(&frame), frame_(frame), host_(host) {
   viewport()->setMouseTracking(true);
@@ -185,31 +194,23 @@ int ViewPane::track_menu(const std::vector<ViewMenuItem>& items, const QPoint& g
 }
 
 void ViewPane::rename(int16_t space) {
-  Document& doc = document();
-  if (!doc.spaces.valid(space)) return;
-  if (std::optional<std::string> title = host_.edit_title(this, doc.spaces.title_of(space))) {
-    rename_space(doc, space, *title);
-    viewport()->update();
-    host_.space_retitled(space);
-  }
+  if (rename_with_dialog(host_, this, space)) viewport()->update();
+}
+
+bool rename_with_dialog(ViewHost& host, QWidget* owner, int16_t space) {
+  Document& doc = host.document();
+  if (!doc.spaces.valid(space)) return false;
+  std::optional<std::string> title = host.edit_title(owner, doc.spaces.title_of(space));
+  if (!title) return false;
+  rename_space(doc, space, *title);
+  host.space_retitled(space);
+  return true;
 }
 
 void ViewPane::follow_from_selection() {
-  Document& doc = document();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  SelectionFollow follow = qm::follow_from_selection(doc, host_.reading(), frame_.selected());
-  QApplication::restoreOverrideCursor();
-  int16_t destination = -1;
-  if (follow.kind == SelectionFollow::Kind::Destination) {
-    destination = follow.destination;
-  } else if (follow.kind == SelectionFollow::Kind::Choose) {
-    std::vector<uint8_t> marks(static_cast<std::size_t>(doc.links.count()), 0);
-    for (int16_t link : follow.candidates) marks[static_cast<std::size_t>(link)] = 1;
-    const int16_t chosen = host_.browse_links(this, frame_.selected(), &marks);
-    if (chosen >= 0) destination = follow_link_destination(doc, host_.reading(), chosen);
-  }
+  const int16_t destination = followed_destination(host_, this, frame_.selected());
   if (destination < 0) {
-    doc.services().beep();
+    document().services().beep();
     return;
   }
   go_to_space(destination);
@@ -237,27 +238,32 @@ bool ViewPane::follow_link_drawing(const QPoint& global) {
 }
 
 void ViewPane::end_link_drawing(const QPoint& global) {
-  Document& doc = document();
   viewport()->releaseMouse();
   if (rubber_) rubber_->close();
   rubber_ = nullptr;
   host_.release_link_tool();
   const int16_t source = link_source_;
   link_source_ = -1;
+  carry_drawn_link(host_, this, frame_.window(), source, global);
+}
+
+void carry_drawn_link(ViewHost& host, QWidget* owner, QMdiSubWindow* own, int16_t source, const QPoint& global) {
+  Document& doc = host.document();
   if (!doc.spaces.valid(source)) return;
-  if (host_.tunnel_contains(global)) {
-    host_.store_in_tunnel({doc.spaces.record_at(source).identity(), kNoAnchor});
+  if (host.tunnel_contains(global)) {
+    // A view hands no text anchor over: both halves -1.
+    host.store_in_tunnel({doc.spaces.record_at(source).identity(), kNoAnchor});
     return;
   }
-  QMdiSubWindow* target = workspace_window_at(host_.workspace(), global);
+  QMdiSubWindow* target = workspace_window_at(host.workspace(), global);
   if (!target) return;
-  if (target != frame_.window()) host_.workspace()->setActiveSubWindow(target);
+  if (target != own) host.workspace()->setActiveSubWindow(target);
   if (ViewFrame* view = as_view_frame(target)) {
     if (view->view_pane() != nullptr) view->view_pane()->finish_link(source, kNoAnchor, view->view_pane()->space_at_global(global));
   } else if (MapFrameClass* map = as_map_view(target)) {
     map->pane()->finish_link(source, kNoAnchor, map->pane()->space_at_global(global));
   } else {
-    make_carried_link(host_, this, source, kNoAnchor, host_.text_window_space(target));
+    make_carried_link(host, owner, source, kNoAnchor, host.text_window_space(target));
   }
 }
 
