@@ -17,10 +17,6 @@ constexpr std::array kLandsLater{
     kCut,             // 196 writing spaces and text through the clipboard
     kCopy,            // 197
     kPaste,           // 198
-    kNewOutlineView,           // 220
-    kOutlineExpandAll,         // 223
-    kOutlineRestructureFirst,  // 229
-    kOutlineRestructureSecond, // 230
     kKeywords,        // 237
 };
 static_assert(std::is_sorted(kLandsLater.begin(), kLandsLater.end()));

@@ -213,7 +213,8 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
       {Popup::kQuillmarch, {kBrowseLinks, kExplode, kRoadmap}},
       {Popup::kNavigate, {kPreviousPage, kCoverPage, kHistory, kLocate, kFindText}},
       {Popup::kWindows,
-       {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView, kNewChartView, kNewTreemapView, kNewTextWindow}},
+       {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView, kNewChartView, kNewTreemapView, kNewOutlineView,
+        kNewTextWindow}},
       {Popup::kHelp, {kDocumentStatus, kSpaceStatus, kAbout}},
   };
   for (const Row& row : rows) {
@@ -225,10 +226,11 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
                       kTunnelTool, kColourless, kFirstColour + 7, kMapCleanUp, kHistory, kOpenReading,
                       kSaveReading, kMarkPage, kFirstBookmark, kLastBookmark, kMarginNote, kDocumentOptions,
                       kPreferences, kPrint, kPrintSetup, kClear, kLocate, kFindText, kRoadmap,
-                      kChartRestructureFirst, kChartRestructureSecond, kNewChartView}) {
+                      kChartRestructureFirst, kChartRestructureSecond, kNewChartView, kNewTreemapView,
+                      kNewOutlineView, kOutlineExpandAll, kOutlineRestructureFirst, kOutlineRestructureSecond}) {
     EXPECT_FALSE(lands_later(command)) << command;
   }
-  for (int command : {kOutlineExpandAll, kOutlineRestructureSecond}) {
+  for (int command : {kCut, kPaste, kKeywords}) {
     EXPECT_TRUE(lands_later(command)) << command;
   }
 }
