@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QInputMethodEvent>
 #include <QTest>
 
@@ -384,6 +385,27 @@ TEST(TextEditing, PicturesAreSelectedMovedUndoneAndGiveAreaLinks) {
   t.frame.command(c::kUndo);
   EXPECT_EQ(pane->model().pictures().size(), 1u);
   EXPECT_EQ(t.document.links.count(), 1);
+}
+
+TEST(TextEditing, TheRibbonAndTheRulerWorkOnTheEditedText) {
+  TextEditingTest t;
+  const int16_t walk = t.space("Walk");
+  t.give_text(walk, "A long walk through the wood.");
+  BookFrameClass* window = t.edit(walk);
+  QuillmarchClass* pane = window->pane();
+  window->BOOKFRAMEPROC(c::kSelectAll);
+  auto* bold = qobject_cast<QAbstractButton*>(window->ribbon()->control(254));
+  ASSERT_NE(bold, nullptr);
+  bold->click();
+  EXPECT_EQ(pane->model().runs().front().face & kFaceBold, kFaceBold);
+  pane->set_justification(Justification::Centre);
+  window->ribbon()->show_style();
+  save_grab(*window->window(), "text_editing_ribbon");
+  t.frame.command(c::kEditMode);
+  EXPECT_FALSE(window->editing());
+  EXPECT_NE(t.document.spaces.record_at(walk).format_flags & kFlagCentred, 0) << "the justification is stored";
+  // Undo is the pane's: nothing to undo outside editing mode.
+  EXPECT_TRUE(menu_state_of(t.frame).undo_name.empty() || !menu_state_of(t.frame).target.text_window_editing);
 }
 
 TEST(TextEditing, AnEmptySpaceOpensForEditingAndALetterAsksInReadingMode) {

@@ -158,6 +158,12 @@ BookFrameClass::BookFrameClass(TextWindowHost& host) : QWidget(nullptr), host_(h
   ribbon_ = new Ribbon(host.document(), scalable_font_faces(), this);
   ribbon_->hide();
   ribbon_->status = [this](const QString& text) { host_.show_status(text); };
+  ruler_->set_target(pane_);
+  ribbon_->set_target(pane_);
+  // The ribbon shows the style at the caret after every edit and move of the selection.
+  pane_->edits_changed = [this] {
+    if (pane_->editing()) ribbon_->show_style();
+  };
   strip_ = new ControlStrip(host, this);
   path_list_ = new PathListPanel(host.document(), host.reading(), [this] { return shown_space(); }, this);
   path_list_->hide();
@@ -325,6 +331,7 @@ void BookFrameClass::show_space(int16_t index, int16_t arrival, bool editing) {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     pane_->load_space(index);
     QApplication::restoreOverrideCursor();
+    ribbon_->show_style();
     retitle();
     update_strip();
     if (path_list_shown_) path_list_->refresh();

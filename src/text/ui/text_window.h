@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "text/ui/path_list_panel.h"
+#include "text/ui/ribbon.h"
 #include "text/ui/qt_text_metrics.h"
 #include "widgets/animator.h"
 #include "widgets/tunnel.h"
@@ -110,7 +111,7 @@ int text_window_position(TextWindowHost& host, QMdiSubWindow* window);
 
 // The text pane. Logical lines scroll by whole lines: the vertical scroll bar's value is the
 // first visible line.
-class QuillmarchClass : public QAbstractScrollArea {
+class QuillmarchClass : public QAbstractScrollArea, public RibbonTarget {
   Q_OBJECT
  public:
   QuillmarchClass(BookFrameClass& frame, TextWindowHost& host);
@@ -156,8 +157,18 @@ class QuillmarchClass : public QAbstractScrollArea {
   // included. Nothing outside editing mode.
   void type_text(std::string_view display);
   // The style change of the ribbon's controls and the keys, on the selection.
-  void apply_style(const StyleChange& change);
+  void apply_style(const StyleChange& change) override;
   void toggle_face(uint8_t bit);
+
+  // RibbonTarget: the ribbon and the ruler read and set the pane's style and its settings.
+  SelectionStyle selection_style() const override { return model_.selection_style(); }
+  Justification justification() const override { return model_.justification(); }
+  void set_justification(Justification justification) override;
+  int leading() const override { return model_.leading(); }
+  void set_leading(int leading) override;
+  RulerMargins margins() const override { return model_.margins(); }
+  void set_margins(const RulerMargins& margins) override;
+  void toggle_editing() override;
   // True when the text changed since it was loaded or last committed.
   bool edited_since_commit() const { return dirty_; }
   // Called after every edit, selection change, undo and redo (the menus and the ribbon
