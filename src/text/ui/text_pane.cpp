@@ -90,10 +90,7 @@ bool QuillmarchClass::load_space(int16_t index) {
   history_.clear();
   anchor_ = model_.selection_start();
   images_.clear();
-  for (const std::vector<uint8_t>& data : model_.picture_data()) {
-    images_.push_back(picture_image ? picture_image(data) : QImage());
-  }
-  images_.resize(model_.pictures().size());
+  sync_images();
   click_ = {};
   drag_ = Drag::None;
   first_visible_ = 0;
@@ -429,9 +426,7 @@ void QuillmarchClass::reload_space(int16_t index) {
   history_.clear();
   dirty_ = false;
   images_.clear();
-  for (const std::vector<uint8_t>& data : model_.picture_data()) {
-    images_.push_back(picture_image ? picture_image(data) : QImage());
-  }
+  sync_images();
   collect_links();
   lay_out_text();
   scroll_to_line(first);
@@ -439,7 +434,8 @@ void QuillmarchClass::reload_space(int16_t index) {
 }
 
 void QuillmarchClass::sync_images() {
-  if (images_.size() == model_.pictures().size()) return;
+  // Remade whenever the pictures come and go; an emptied list is remade from the data.
+  if (images_.size() == model_.pictures().size() && !images_.empty()) return;
   images_.clear();
   for (const std::vector<uint8_t>& data : model_.picture_data()) {
     images_.push_back(picture_image ? picture_image(data) : QImage());
