@@ -408,6 +408,33 @@ TEST(TextEditing, TheRibbonAndTheRulerWorkOnTheEditedText) {
   EXPECT_TRUE(menu_state_of(t.frame).undo_name.empty() || !menu_state_of(t.frame).target.text_window_editing);
 }
 
+TEST(TextEditing, ADragBelowThePaneScrollsAndExtendsOnTheTimer) {
+  TextEditingTest t;
+  const int16_t walk = t.space("Walk");
+  std::string text;
+  for (int i = 0; i < 80; ++i) text += "Line " + std::to_string(i) + "\r";
+  t.give_text(walk, text);
+  BookFrameClass* window = t.edit(walk);
+  QuillmarchClass* pane = window->pane();
+  pane->scroll_to_line(0);
+  QWidget* viewport = pane->viewport();
+  const QPoint start = TextEditingTest::point_of(window, 2);
+  QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
+  const QPoint below(start.x(), viewport->height() + 20);
+  QMouseEvent move(QEvent::MouseMove, below, viewport->mapToGlobal(below), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(viewport, &move);
+  const int32_t first_end = pane->model().selection_end();
+  QTest::qWait(QuillmarchClass::kAutoScrollMs * 6);
+  EXPECT_GT(pane->first_visible_line(), 0);
+  EXPECT_GT(pane->model().selection_end(), first_end) << "the selection follows the lines scrolled in";
+  EXPECT_EQ(pane->model().selection_start(), 2);
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, below);
+  const int after_release = pane->first_visible_line();
+  QTest::qWait(QuillmarchClass::kAutoScrollMs * 3);
+  EXPECT_EQ(pane->first_visible_line(), after_release) << "releasing the button stops the scrolling";
+}
+
 TEST(TextEditing, AnEmptySpaceOpensForEditingAndALetterAsksInReadingMode) {
   TextEditingTest t;
   const int16_t empty = t.space("Empty");
