@@ -14,24 +14,18 @@ namespace {
 
 // Commands whose dialogs or windows come with later work, sorted.
 constexpr std::array kLandsLater{
-    kClear,           // 105 deleting a space through the delete dialog
-    kLocate,          // 110
-    kFindText,        // 118
     kCut,             // 196 writing spaces and text through the clipboard
     kCopy,            // 197
     kPaste,           // 198
     kChartRestructureFirst,    // 211
     kChartRestructureSecond,   // 212
     kNewOutlineView,           // 220
-    kPrintSetup,               // 221
-    kPrint,                    // 222
     kOutlineExpandAll,         // 223
     kOutlineRestructureFirst,  // 229
     kOutlineRestructureSecond, // 230
     kKeywords,        // 237
     kNewTreemapView,  // 302
     kNewChartView,    // 501
-    kRoadmap,         // 1003
 };
 static_assert(std::is_sorted(kLandsLater.begin(), kLandsLater.end()));
 
@@ -54,6 +48,9 @@ struct Rules {
           case kClose:
             item.enabled = loaded();
             break;
+          // Printing needs no document: the set-up works on the printer alone, and a print
+          // with nothing to print prints nothing.
+          case kPrint: case kPrintSetup: item.enabled = true; break;
           default: break;
         }
         break;

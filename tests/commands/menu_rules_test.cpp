@@ -208,11 +208,10 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
   const Row rows[] = {
       {Popup::kFile,
        {kNew, kOpen, kSave, kSaveAs, kClose, kImport, kExport, kImportTwine, kExportTwee, kOpenReading, kSaveReading,
-        kDocumentOptions, kExit}},
-      // Clear deletes through the delete dialog, which comes later.
-      {Popup::kEdit, {kPreferences}},
-      {Popup::kQuillmarch, {kBrowseLinks, kExplode}},
-      {Popup::kNavigate, {kPreviousPage, kCoverPage, kHistory}},
+        kPrint, kPrintSetup, kDocumentOptions, kExit}},
+      {Popup::kEdit, {kClear, kPreferences}},
+      {Popup::kQuillmarch, {kBrowseLinks, kExplode, kRoadmap}},
+      {Popup::kNavigate, {kPreviousPage, kCoverPage, kHistory, kLocate, kFindText}},
       {Popup::kWindows, {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView, kNewTextWindow}},
       {Popup::kHelp, {kDocumentStatus, kSpaceStatus, kAbout}},
   };
@@ -224,7 +223,7 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
   for (int command : {kRename, kCreateTool, kNoteTool, kNavigateTool, kSelectionTool, kLinkTool,
                       kTunnelTool, kColourless, kFirstColour + 7, kMapCleanUp, kHistory, kOpenReading,
                       kSaveReading, kMarkPage, kFirstBookmark, kLastBookmark, kMarginNote, kDocumentOptions,
-                      kPreferences}) {
+                      kPreferences, kPrint, kPrintSetup, kClear, kLocate, kFindText, kRoadmap}) {
     EXPECT_FALSE(lands_later(command)) << command;
   }
   for (int command : {kChartRestructureFirst, kOutlineExpandAll, kOutlineRestructureSecond}) {

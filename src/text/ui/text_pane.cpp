@@ -488,28 +488,6 @@ void QuillmarchClass::apply_style(const StyleChange& change) {
   setFocus();
 }
 
-void QuillmarchClass::set_justification(Justification justification) {
-  if (justification == model_.justification()) return;
-  model_.set_justification(justification);
-  // The justification is stored with the text at the next commit.
-  if (editing_) dirty_ = true;
-  host_.document().context.notifier.mark_changed();
-  lay_out_text();
-}
-
-void QuillmarchClass::set_leading(int leading) {
-  if (leading == model_.leading()) return;
-  model_.set_leading(leading);
-  lay_out_text();
-}
-
-void QuillmarchClass::set_margins(const RulerMargins& margins) {
-  model_.set_margins(margins);
-  lay_out_text();
-}
-
-void QuillmarchClass::toggle_editing() { frame_.toggle_editing_mode(); }
-
 void QuillmarchClass::toggle_face(uint8_t bit) {
   if (!editing_) return;
   history_.begin(model_);

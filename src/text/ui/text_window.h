@@ -46,6 +46,7 @@
 #include "text/ui/path_list_panel.h"
 #include "text/ui/ribbon.h"
 #include "text/ui/qt_text_metrics.h"
+#include "text/ui/ribbon.h"
 #include "widgets/animator.h"
 #include "widgets/tunnel.h"
 #include "widgets/workspace_pane.h"
@@ -58,6 +59,7 @@ namespace qm {
 
 class BookFrameClass;
 class PageSounds;
+class Printing;
 class Ribbon;
 class RulerClass;
 
@@ -91,6 +93,8 @@ class TextWindowHost {
   // The program's one player of page sounds (a new sound stops the one before, whichever
   // window played it); none plays no sound.
   virtual PageSounds* page_sounds() { return nullptr; }
+  // The printing service the Print command asks; none prints nothing.
+  virtual Printing* printing() { return nullptr; }
   // A link dragged out of an editing text window was released at a screen point: the tunnel
   // stores it, a workspace window there makes it to its space. The anchor is the text range
   // [start, end), or a picture area (the hot rectangle relative to the picture at `start`).
@@ -110,7 +114,7 @@ std::vector<int16_t> text_window_spaces(TextWindowHost& host);
 int text_window_position(TextWindowHost& host, QMdiSubWindow* window);
 
 // The text pane. Logical lines scroll by whole lines: the vertical scroll bar's value is the
-// first visible line.
+// first visible line. Its window's ribbon and ruler read and change it as their RibbonTarget.
 class QuillmarchClass : public QAbstractScrollArea, public RibbonTarget {
   Q_OBJECT
  public:
@@ -160,7 +164,8 @@ class QuillmarchClass : public QAbstractScrollArea, public RibbonTarget {
   void apply_style(const StyleChange& change) override;
   void toggle_face(uint8_t bit);
 
-  // RibbonTarget: the ribbon and the ruler read and set the pane's style and its settings.
+  // RibbonTarget. Justification, leading and margins are the window's: changing one lays the
+  // text out again; a new justification is also an edit that the next commit stores.
   SelectionStyle selection_style() const override { return model_.selection_style(); }
   Justification justification() const override { return model_.justification(); }
   void set_justification(Justification justification) override;
