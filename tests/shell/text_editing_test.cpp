@@ -186,6 +186,8 @@ TEST(TextEditing, NoEditIsLostOnTheWayToTheStore) {
       {"the save question of Close", [](TextEditingTest& t, BookFrameClass*) { t.frame.command(c::kClose); }, true},
       {"the save question of New", [](TextEditingTest& t, BookFrameClass*) { t.frame.command(c::kNew); }, true},
       {"leaving editing mode", [](TextEditingTest& t, BookFrameClass*) { t.frame.command(c::kEditMode); }, false},
+      {"closing the window", [](TextEditingTest&, BookFrameClass* w) { w->window()->close(); }, false},
+      {"Exit", [](TextEditingTest& t, BookFrameClass*) { t.frame.command(c::kExit); }, true},
       {"showing another space", [](TextEditingTest& t, BookFrameClass* w) { w->show_space(t.space("Other")); },
        false},
       {"a command that reads the texts", [](TextEditingTest& t, BookFrameClass*) { t.frame.command(c::kFindText); },
