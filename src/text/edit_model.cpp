@@ -162,6 +162,28 @@ std::string EditModel::selected_text(std::size_t limit) const {
   return std::string(reinterpret_cast<const char*>(text_.data()) + selection_start_, count);
 }
 
+PastedStyles EditModel::selection_styles() const {
+  PastedStyles styles;
+  const int32_t s = selection_start_;
+  const int32_t e = selection_end_;
+  for (std::size_t i = run_index_at(s); i < runs_.size(); ++i) {
+    if (static_cast<int64_t>(runs_[i].first_character) >= e && !styles.runs.empty()) break;
+    StyleRun run = runs_[i];
+    run.first_character = static_cast<uint32_t>(std::max<int64_t>(0, static_cast<int64_t>(run.first_character) - s));
+    // Of runs meeting at the selection's start only the last counts.
+    if (!styles.runs.empty() && styles.runs.back().first_character == run.first_character) styles.runs.pop_back();
+    styles.runs.push_back(run);
+  }
+  for (std::size_t i = 0; i < pictures_.size(); ++i) {
+    if (pictures_[i].anchor < s || pictures_[i].anchor >= e) continue;
+    PictureEntry picture = pictures_[i];
+    picture.anchor = static_cast<int16_t>(picture.anchor - s);
+    styles.pictures.push_back(picture);
+    styles.picture_data.push_back(picture_data_[i]);
+  }
+  return styles;
+}
+
 // The swaps.
 
 void EditModel::splice_text(Document&, int32_t at, int32_t count, std::vector<uint8_t> characters) {

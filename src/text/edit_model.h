@@ -185,6 +185,9 @@ class EditModel {
   SelectionStyle selection_style() const;
   // The selected characters, at most `limit`.
   std::string selected_text(std::size_t limit) const;
+  // The selection's runs (the run in effect at its start first, all starting from 0) and its
+  // pictures (anchors from 0, each with its data), as a paste of it would give them back.
+  PastedStyles selection_styles() const;
 
   // Swaps made since the last take, in order (the history collects them into steps).
   std::vector<EditSwap> take_swaps();

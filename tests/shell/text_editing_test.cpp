@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QInputMethodEvent>
 #include <QTest>
 
@@ -185,6 +186,8 @@ TEST(TextEditing, NoEditIsLostOnTheWayToTheStore) {
       {"the save question of Close", [](TextEditingTest& t, BookFrameClass*) { t.frame.command(c::kClose); }, true},
       {"the save question of New", [](TextEditingTest& t, BookFrameClass*) { t.frame.command(c::kNew); }, true},
       {"leaving editing mode", [](TextEditingTest& t, BookFrameClass*) { t.frame.command(c::kEditMode); }, false},
+      {"closing the window", [](TextEditingTest&, BookFrameClass* w) { w->window()->close(); }, false},
+      {"Exit", [](TextEditingTest& t, BookFrameClass*) { t.frame.command(c::kExit); }, true},
       {"showing another space", [](TextEditingTest& t, BookFrameClass* w) { w->show_space(t.space("Other")); },
        false},
       {"a command that reads the texts", [](TextEditingTest& t, BookFrameClass*) { t.frame.command(c::kFindText); },
@@ -384,6 +387,54 @@ TEST(TextEditing, PicturesAreSelectedMovedUndoneAndGiveAreaLinks) {
   t.frame.command(c::kUndo);
   EXPECT_EQ(pane->model().pictures().size(), 1u);
   EXPECT_EQ(t.document.links.count(), 1);
+}
+
+TEST(TextEditing, TheRibbonAndTheRulerWorkOnTheEditedText) {
+  TextEditingTest t;
+  const int16_t walk = t.space("Walk");
+  t.give_text(walk, "A long walk through the wood.");
+  BookFrameClass* window = t.edit(walk);
+  QuillmarchClass* pane = window->pane();
+  window->BOOKFRAMEPROC(c::kSelectAll);
+  auto* bold = qobject_cast<QAbstractButton*>(window->ribbon()->control(254));
+  ASSERT_NE(bold, nullptr);
+  bold->click();
+  EXPECT_EQ(pane->model().runs().front().face & kFaceBold, kFaceBold);
+  pane->set_justification(Justification::Centre);
+  window->ribbon()->show_style();
+  save_grab(*window->window(), "text_editing_ribbon");
+  t.frame.command(c::kEditMode);
+  EXPECT_FALSE(window->editing());
+  EXPECT_NE(t.document.spaces.record_at(walk).format_flags & kFlagCentred, 0) << "the justification is stored";
+  // Undo is the pane's: nothing to undo outside editing mode.
+  EXPECT_TRUE(menu_state_of(t.frame).undo_name.empty() || !menu_state_of(t.frame).target.text_window_editing);
+}
+
+TEST(TextEditing, ADragBelowThePaneScrollsAndExtendsOnTheTimer) {
+  TextEditingTest t;
+  const int16_t walk = t.space("Walk");
+  std::string text;
+  for (int i = 0; i < 80; ++i) text += "Line " + std::to_string(i) + "\r";
+  t.give_text(walk, text);
+  BookFrameClass* window = t.edit(walk);
+  QuillmarchClass* pane = window->pane();
+  pane->scroll_to_line(0);
+  QWidget* viewport = pane->viewport();
+  const QPoint start = TextEditingTest::point_of(window, 2);
+  QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
+  const QPoint below(start.x(), viewport->height() + 20);
+  QMouseEvent move(QEvent::MouseMove, below, viewport->mapToGlobal(below), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(viewport, &move);
+  const int32_t first_end = pane->model().selection_end();
+  QTest::qWait(QuillmarchClass::kAutoScrollMs * 6);
+  EXPECT_GT(pane->first_visible_line(), 0);
+  EXPECT_GT(pane->model().selection_end(), first_end) << "the selection follows the lines scrolled in";
+  EXPECT_EQ(pane->model().selection_start(), 2);
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, below);
+  const int after_release = pane->first_visible_line();
+  QTest::qWait(QuillmarchClass::kAutoScrollMs * 3);
+  EXPECT_EQ(pane->first_visible_line(), after_release) << "releasing the button stops the scrolling";
 }
 
 TEST(TextEditing, AnEmptySpaceOpensForEditingAndALetterAsksInReadingMode) {

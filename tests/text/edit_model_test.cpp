@@ -232,6 +232,20 @@ TEST_F(EditModelTest, TypingAfterAStyleChangeAtTheCaretTypesInThatStyle) {
   EXPECT_EQ(model.selection_style().face_everywhere, 0);
 }
 
+TEST_F(EditModelTest, ASelectionsStylesPastedElsewhereGiveItsRunsAndPicturesBack) {
+  EditModel model = model_of("ab\rcdef", {run_at(0), run_at(1, kFaceBold), run_at(4, kFaceItalic)}, {picture_at(2, 7)},
+                             1, 5);
+  const PastedStyles copied = model.selection_styles();
+  const std::string characters = model.selected_text(255);
+  model.select(7, 7);
+  ASSERT_TRUE(model.replace_selection(document, bytes(characters), true, &copied));
+  EXPECT_EQ(model.dump(),
+            "\"ab\\rcdefb\\rcd\" @0 f0 s12 --- c0 @1 f0 s12 b-- c0 @4 f0 s12 -i- c0 @7 f0 s12 b-- c0 "
+            "@10 f0 s12 -i- c0 @11 f0 s12 -i- c0 pic@2 7..17 pic@8 7..17");
+  EXPECT_EQ(model.picture_data().size(), 2u);
+  EXPECT_EQ(model.picture_data()[1], model.picture_data()[0]) << "the pasted picture has its own copy of the data";
+}
+
 TEST_F(EditModelTest, LimitsBeepAndChangeNothing) {
   struct Row {
     const char* name;

@@ -90,10 +90,7 @@ bool QuillmarchClass::load_space(int16_t index) {
   history_.clear();
   anchor_ = model_.selection_start();
   images_.clear();
-  for (const std::vector<uint8_t>& data : model_.picture_data()) {
-    images_.push_back(picture_image ? picture_image(data) : QImage());
-  }
-  images_.resize(model_.pictures().size());
+  sync_images();
   click_ = {};
   drag_ = Drag::None;
   first_visible_ = 0;
@@ -429,9 +426,7 @@ void QuillmarchClass::reload_space(int16_t index) {
   history_.clear();
   dirty_ = false;
   images_.clear();
-  for (const std::vector<uint8_t>& data : model_.picture_data()) {
-    images_.push_back(picture_image ? picture_image(data) : QImage());
-  }
+  sync_images();
   collect_links();
   lay_out_text();
   scroll_to_line(first);
@@ -439,7 +434,8 @@ void QuillmarchClass::reload_space(int16_t index) {
 }
 
 void QuillmarchClass::sync_images() {
-  if (images_.size() == model_.pictures().size()) return;
+  // Remade whenever the pictures come and go; an emptied list is remade from the data.
+  if (images_.size() == model_.pictures().size() && !images_.empty()) return;
   images_.clear();
   for (const std::vector<uint8_t>& data : model_.picture_data()) {
     images_.push_back(picture_image ? picture_image(data) : QImage());
@@ -483,6 +479,19 @@ void QuillmarchClass::type_text(std::string_view display) {
   history_.begin(model_);
   const auto* bytes = reinterpret_cast<const uint8_t*>(display.data());
   edited(model_.replace_selection(host_.document(), std::span(bytes, display.size())), UndoKind::Typing);
+}
+
+void QuillmarchClass::paste_text(std::string_view display, const PastedStyles* styles) {
+  if (!editing_ || display.empty()) return;
+  history_.begin(model_);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(display.data());
+  edited(model_.replace_selection(host_.document(), std::span(bytes, display.size()), true, styles), UndoKind::Paste);
+}
+
+void QuillmarchClass::cut_selection() {
+  if (!editing_ || !model_.has_selection()) return;
+  history_.begin(model_);
+  edited(model_.remove(host_.document(), model_.selection_start(), model_.selection_end()), UndoKind::Cut);
 }
 
 void QuillmarchClass::apply_style(const StyleChange& change) {

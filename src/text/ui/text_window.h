@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "text/ui/path_list_panel.h"
+#include "text/ui/ribbon.h"
 #include "text/ui/qt_text_metrics.h"
 #include "text/ui/ribbon.h"
 #include "widgets/animator.h"
@@ -159,6 +160,11 @@ class QuillmarchClass : public QAbstractScrollArea, public RibbonTarget {
   // Types text as a person does (display set), replacing the selection; a carriage return
   // included. Nothing outside editing mode.
   void type_text(std::string_view display);
+  // The clipboard's edits, each one step of the history: the selection replaced by pasted
+  // text (display set) with its runs and pictures, or none for plain text; the selection
+  // deleted after it was copied. Nothing outside editing mode.
+  void paste_text(std::string_view display, const PastedStyles* styles);
+  void cut_selection();
   // The style change of the ribbon's controls and the keys, on the selection.
   void apply_style(const StyleChange& change) override;
   void toggle_face(uint8_t bit);
