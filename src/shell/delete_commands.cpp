@@ -71,6 +71,9 @@ bool delete_space_command(QuillmarchMDIFrame& frame, int16_t space, const Delete
   Document& document = frame.document();
   SpaceStore& spaces = document.spaces;
   if (!frame.document_loaded() || !spaces.valid(space)) return false;
+  // Every editing window gives its text to the store first: the delete renumbers the spaces
+  // and may take links whose anchors lie in a pending text.
+  frame.commit_text_windows();
   if (spaces.is_root(space)) {
     delete_space(document, space, false);  // refused, with the store's alert
     return false;

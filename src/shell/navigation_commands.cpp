@@ -86,6 +86,7 @@ void find_text_command(QuillmarchMDIFrame& frame) {
   auto* dialog = new FindDialog(&frame, frame.document(), frame.reading());
   QuillmarchMDIFrame* owner = &frame;
   dialog->end_dialog = [owner](QWidget* ended) { owner->destroy_later(ended); };
+  dialog->before_search = [owner] { owner->commit_text_windows(); };
   dialog->space_chosen = [owner](int16_t space, const std::string& query, bool ignore_case) {
     show_found_space(*owner, space, query, ignore_case);
   };

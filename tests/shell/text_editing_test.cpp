@@ -9,14 +9,19 @@
 
 #include <QAbstractButton>
 #include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 
 #include "commands/command_numbers.h"
 #include "files/document_reader.h"
+#include "navigation/ui/find_dialog.h"
 #include "navigation/ui/link_dialogs.h"
+#include "shell/delete_commands.h"
 #include "shell/file_commands.h"
 #include "shell/frame_view_host.h"
 #include "shell/menu_bar.h"
+#include "shell/navigation_commands.h"
 #include "shell/startup.h"
 #include "shell_fixture.h"
 #include "store/structure_edits.h"
@@ -192,6 +197,17 @@ TEST(TextEditing, NoEditIsLostOnTheWayToTheStore) {
        false},
       {"a command that reads the texts", [](TextEditingTest& t, BookFrameClass*) { t.frame.command(c::kFindText); },
        false},
+      {"deleting another space", [](TextEditingTest& t, BookFrameClass*) {
+         const int16_t other = t.space("Other");
+         EXPECT_TRUE(delete_space_command(t.frame, other, [](QWidget*, const QString&) { return 0; }));
+       }, false},
+      {"a search of the open find dialog", [](TextEditingTest& t, BookFrameClass*) {
+         FindDialog* dialog = find_dialog(t.frame);
+         ASSERT_NE(dialog, nullptr);
+         dialog->query_field()->setText("on");
+         dialog->find();
+         EXPECT_EQ(dialog->results()->count(), 1);
+       }, false},
   };
   for (const Row& row : rows) {
     TextEditingTest t;
@@ -199,6 +215,8 @@ TEST(TextEditing, NoEditIsLostOnTheWayToTheStore) {
     t.give_text(walk, "Go");
     BookFrameClass* window = t.edit(walk);
     ASSERT_NE(window, nullptr) << row.name;
+    // An open find dialog searches whatever the windows hold when its Find is pressed.
+    t.frame.command(c::kFindText);
     QTest::keyClicks(window->pane(), " on");
     t.document.context.notifier.clear_changed();
     // Only a style change, made after the changed flag went: it must count too.

@@ -111,6 +111,7 @@ FindOptions FindDialog::options() const {
 void FindDialog::find() {
   const FindOptions how = options();
   if (how.query.empty() && how.keyword == -1) return;
+  if (before_search) before_search();
   const QSignalBlocker quiet(results_);
   results_->clear();
   listed_.clear();

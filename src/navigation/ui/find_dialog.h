@@ -65,6 +65,9 @@ class FindDialog : public QDialog, private DocumentObserver {
 
   // The space of a chosen result, with the query and case rule to find its first hit by.
   std::function<void(int16_t space, const std::string& query, bool ignore_case)> space_chosen;
+  // Runs before each search, so that the texts searched are the ones the windows show (the
+  // editing windows write theirs back).
+  std::function<void()> before_search;
   // Ends the dialog outside its own handlers (the frame's message 1034).
   std::function<void(QWidget*)> end_dialog;
 
