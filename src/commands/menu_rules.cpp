@@ -18,9 +18,6 @@ constexpr std::array kLandsLater{
     kLocate,          // 110
     kFindText,        // 118
     kEditMode,        // 142
-    kCut,             // 196 writing spaces and text through the clipboard
-    kCopy,            // 197
-    kPaste,           // 198
     kSelectAll,       // 199
     kChartRestructureFirst,    // 211
     kChartRestructureSecond,   // 212

@@ -17,6 +17,7 @@
 #include "commands/command_numbers.h"
 #include "commands/note_tool.h"
 #include "navigation/ui/link_dialogs.h"
+#include "shell/clipboard_commands.h"
 #include "shell/export_command.h"
 #include "shell/file_commands.h"
 #include "shell/import_commands.h"
@@ -129,6 +130,9 @@ void QuillmarchMDIFrame::command(int number) {
     case c::kImportTwine: import_twine_command(*this); break;
     case c::kExportTwee: export_twee_command(*this); break;
     case c::kNoteTool: note_tool_command(); break;
+    case c::kCut:
+    case c::kCopy:
+    case c::kPaste: clipboard_command(*this, number); break;
     case c::kNavigateTool: navigate_tool_command(); break;
     case c::kSelectionTool:
     case c::kCreateTool:

@@ -453,6 +453,14 @@ std::optional<CopiedSpaces> copy_spaces(const Document& document, int16_t index)
     space.pictures = decode_picture_table(block_of(document.pool, record.picture_table, record.picture_table_length));
     const auto data = block_of(document.pool, record.picture_data, record.picture_data_length);
     space.picture_data.assign(data.begin(), data.end());
+    // A picture whose data the space does not hold (a file that could not be read, a paste
+    // without pictures) is not shown; it travels as one without data.
+    for (PictureEntry& e : space.pictures) {
+      if (!inside(e.data_offset, e.data_size, data.size()) || !is_bitmap_image(data.subspan(e.data_offset, e.data_size))) {
+        e.data_size = 0;
+        e.data_offset = 0;
+      }
+    }
     copied.spaces.push_back(std::move(space));
     const std::vector<int16_t> children = spaces.children(at);
     for (auto child = children.rbegin(); child != children.rend(); ++child) {
@@ -625,7 +633,7 @@ SpacesPasted paste_spaces(Document& document, const CopiedSpaces& copied, int16_
       free_contents(pool, record);
       break;
     }
-    copies.emplace(IdentityKey::of(space.identity), index);
+    copies.emplace(IdentityKey::of(space.record.identity()), index);
     if (result.top < 0) {
       result.top = index;
       if (after >= 0) {
@@ -651,10 +659,11 @@ SpacesPasted paste_spaces(Document& document, const CopiedSpaces& copied, int16_
     LinkRecord record = link.record;
     bool copied_end = false;
     bool ends_known = true;
-    auto rebind = [&](uint32_t& id, const Creator& creator) {
+    auto rebind = [&](uint32_t& id, Creator& creator) {
       const auto copy = copies.find(IdentityKey::of({id, creator}));
       if (copy != copies.end()) {
         id = spaces.record_at(copy->second).id;
+        creator = spaces.record_at(copy->second).creator;
         copied_end = true;
       } else if (spaces.index_of(id, &creator) < 0) {
         ends_known = false;

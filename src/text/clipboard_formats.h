@@ -112,7 +112,8 @@ struct CopiedSpaces {
   std::vector<CopiedLink> links;
 };
 
-// The subtree of the space at index (nothing for a bad index), with its contents and links.
+// The subtree of the space at index (nothing for a bad index), with its contents and links. A
+// picture whose data the space does not hold is copied with data size and offset 0.
 std::optional<CopiedSpaces> copy_spaces(const Document& document, int16_t index);
 
 // "_WritingSpace" bytes and the third format's bytes of a copied subtree.

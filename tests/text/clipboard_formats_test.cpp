@@ -384,6 +384,11 @@ TEST_F(WritingSpacesTest, InAnotherDocumentLinksToMissingSpacesAreLeftOutAndCoun
             "document.\n");
   EXPECT_EQ(other.spaces.record_at(pasted.top).picture_table_length, 18);
   EXPECT_EQ(other.spaces.record_at(pasted.top).picture_data_length, 0);
+  // Copied on from there, the picture without data travels as one and reads back.
+  const std::optional<CopiedSpaces> onward = copy_spaces(other, pasted.top);
+  ASSERT_TRUE(onward);
+  EXPECT_EQ(onward->spaces[0].pictures[0].data_size, 0u);
+  EXPECT_TRUE(decode_writing_spaces(encode_writing_spaces(*onward), encode_space_pictures(*onward)));
 
   // Saved and read again, the pasted spaces and their link are there.
   const std::optional<Bytes> file = document_file_bytes(other, {}, false);
