@@ -596,6 +596,23 @@ SpacesPasted paste_spaces(Document& document, const CopiedSpaces& copied, int16_
   }
   // Old identity -> index of its copy; the first copy of an identity wins.
   std::map<IdentityKey, int16_t> copies;
+  // Every identity the data names: a new identity is none of them, so that a link to a space
+  // outside the copy can never bind to a copy that happened to get that space's identity.
+  std::vector<IdentityKey> named;
+  for (const CopiedSpace& space : copied.spaces) {
+    named.push_back(IdentityKey::of(space.record.identity()));
+    named.push_back(IdentityKey::of(space.identity));
+    named.push_back(IdentityKey::of(space.container));
+  }
+  for (const CopiedLink& link : copied.links) {
+    named.push_back(IdentityKey::of(link.record.source()));
+    named.push_back(IdentityKey::of(link.record.destination()));
+  }
+  std::sort(named.begin(), named.end());
+  auto taken = [&](const WritingSpace& record) {
+    return spaces.index_of(record.id, &record.creator) >= 0 ||
+           std::binary_search(named.begin(), named.end(), IdentityKey::of(record.identity()));
+  };
   MemoryPool& pool = document.pool;
   auto block = [&pool](const std::vector<uint8_t>& bytes) -> std::optional<uint32_t> {
     if (bytes.empty()) return 0u;
@@ -626,7 +643,7 @@ SpacesPasted paste_spaces(Document& document, const CopiedSpaces& copied, int16_
     record.picture_table_length = static_cast<int32_t>(table.size());
     record.picture_data = *picture_data;
     record.picture_data_length = static_cast<int32_t>(space.picture_data.size());
-    while (spaces.index_of(record.id, &record.creator) >= 0) ++record.id;
+    while (taken(record)) ++record.id;
 
     const int16_t index = spaces.add_space(spaces.make_node(), record);
     if (index < 0) {

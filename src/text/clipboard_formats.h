@@ -138,7 +138,7 @@ struct SpacesPasted {
 };
 
 // Pastes a copied subtree: every space gets new blocks and a new identity (the old id raised
-// until no space has it), the top space goes after `after` as its next sibling or, with
+// until no space has it and the data names no space by it), the top space goes after `after` as its next sibling or, with
 // after -1, as the last child of `focus`, every other under the copy of its container (under
 // the top space when that is missing). Each link gets its ends matched by whole identity: a
 // copied space becomes its copy, a space of this document stays; a link that reaches neither

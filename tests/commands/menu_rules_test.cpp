@@ -210,7 +210,7 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
        {kNew, kOpen, kSave, kSaveAs, kClose, kImport, kExport, kImportTwine, kExportTwee, kOpenReading, kSaveReading,
         kDocumentOptions, kExit}},
       // Clear deletes through the delete dialog, which comes later.
-      {Popup::kEdit, {kPreferences}},
+      {Popup::kEdit, {kCut, kCopy, kPaste, kPreferences}},
       {Popup::kQuillmarch, {kBrowseLinks, kExplode}},
       {Popup::kNavigate, {kPreviousPage, kCoverPage, kHistory}},
       {Popup::kWindows, {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView, kNewTextWindow}},

@@ -151,9 +151,9 @@ TEST(MenuBar, ItemsAndAcceleratorsSendTheirCommands) {
       {Qt::Key_F2, Qt::NoModifier, {commands::kBrowseLinks}},
       {Qt::Key_F1, Qt::NoModifier, {commands::kAbout}},
       {Qt::Key_F12, Qt::NoModifier, {commands::kNewTextWindow}},
+      {Qt::Key_C, Qt::ControlModifier, {commands::kCopy}},
+      {Qt::Key_Insert, Qt::ControlModifier, {commands::kCopy}},
       // Work that lands later is never sent, whichever of its keys is used.
-      {Qt::Key_C, Qt::ControlModifier, {}},
-      {Qt::Key_Insert, Qt::ControlModifier, {}},
       {Qt::Key_F2, Qt::ShiftModifier, {}},
       // A key whose item the rules gray sends nothing, as the grayed item would not.
       {Qt::Key_T, Qt::ControlModifier, {}, views_refused},
