@@ -27,7 +27,6 @@ constexpr std::array kLandsLater{
     kOutlineExpandAll,         // 223
     kOutlineRestructureFirst,  // 229
     kOutlineRestructureSecond, // 230
-    kKeywords,        // 237
     kNewTreemapView,  // 302
     kNewChartView,    // 501
     kRoadmap,         // 1003

@@ -21,6 +21,7 @@
 #include "shell/export_command.h"
 #include "shell/file_commands.h"
 #include "shell/import_commands.h"
+#include "shell/keywords_command.h"
 #include "shell/menu_bar.h"
 #include "shell/options_dialogs.h"
 #include "shell/preferences_dialog.h"
@@ -133,6 +134,7 @@ void QuillmarchMDIFrame::command(int number) {
     case c::kCut:
     case c::kCopy:
     case c::kPaste: clipboard_command(*this, number); break;
+    case c::kKeywords: keywords_command(*this); break;
     case c::kNavigateTool: navigate_tool_command(); break;
     case c::kSelectionTool:
     case c::kCreateTool:

@@ -211,7 +211,7 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
         kDocumentOptions, kExit}},
       // Clear deletes through the delete dialog, which comes later.
       {Popup::kEdit, {kCut, kCopy, kPaste, kPreferences}},
-      {Popup::kQuillmarch, {kBrowseLinks, kExplode}},
+      {Popup::kQuillmarch, {kBrowseLinks, kExplode, kKeywords}},
       {Popup::kNavigate, {kPreviousPage, kCoverPage, kHistory}},
       {Popup::kWindows, {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView, kNewTextWindow}},
       {Popup::kHelp, {kDocumentStatus, kSpaceStatus, kAbout}},
