@@ -1,6 +1,7 @@
 #include "shell/keywords_command.h"
 
 #include "text/keywords_dialog_rules.h"
+#include "shell/clipboard_commands.h"
 #include "shell/frame.h"
 #include "text/ui/keywords_dialog.h"
 #include "text/ui/text_window.h"
@@ -16,9 +17,8 @@ void keywords_command(QuillmarchMDIFrame& frame) {
     const BookFrameClass* window = as_text_window(frame.active_text_window());
     if (window != nullptr && window->editing()) {
       const TextPaneState& pane = window->pane()->state();
-      const int32_t start = std::clamp<int32_t>(std::min(pane.selection_start, pane.selection_end), 0, pane.length());
-      const int32_t end = std::clamp<int32_t>(std::max(pane.selection_start, pane.selection_end), start, pane.length());
-      const std::string selected(pane.text.begin() + start, pane.text.begin() + end);
+      const CopyRange selection = copy_range(pane);
+      const std::string selected(pane.text.begin() + selection.start, pane.text.begin() + selection.end);
       if (keyword_from_selection(document, space, selected)) return;
     }
   }
