@@ -17,8 +17,6 @@ constexpr std::array kLandsLater{
     kClear,           // 105 deleting a space through the delete dialog
     kLocate,          // 110
     kFindText,        // 118
-    kEditMode,        // 142
-    kSelectAll,       // 199
     kChartRestructureFirst,    // 211
     kChartRestructureSecond,   // 212
     kNewOutlineView,           // 220
@@ -57,7 +55,18 @@ struct Rules {
         break;
       case Popup::kEdit:
         switch (item.command) {
-          case kUndo: item.enabled = false; break;
+          case kUndo:
+          case kRedo: {
+            // An editing text window's history names what the item takes back or brings again.
+            const std::string& name = item.command == kUndo ? state.undo_name : state.redo_name;
+            const bool editing = to == CommandTarget::kTextWindow && target.text_window_editing;
+            item.enabled = editing && !name.empty();
+            const char* word = item.command == kUndo ? "&Undo" : "&Redo";
+            // The pane takes Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z itself; only Undo shows its key.
+            const char* key = item.command == kUndo ? "\t^Z" : "";
+            item.text = std::string(word) + (item.enabled ? " " + name : std::string()) + key;
+            break;
+          }
           case kCopy: item.enabled = to != CommandTarget::kNone; break;
           case kCut: case kClear:
             item.enabled = to == CommandTarget::kCurrentView ||

@@ -85,6 +85,7 @@ QuillmarchMDIFrame::~QuillmarchMDIFrame() {
 
 void QuillmarchMDIFrame::command(int number) {
   namespace c = commands;
+  commit_text_windows(number);
   switch (number) {
     case c::kNew: new_command(*this); break;
     case c::kOpen: open_command(*this); break;
@@ -386,6 +387,7 @@ void QuillmarchMDIFrame::destroy_later(QWidget* window) {
 }
 
 void QuillmarchMDIFrame::closeEvent(QCloseEvent* event) {
+  commit_text_windows();
   if (query_save(*this) == QuerySave::Cancel) {
     event->ignore();
     return;

@@ -64,6 +64,11 @@ class QuillmarchMDIFrame : public QMainWindow {
 
   // Every command number ends here (the frame's command dispatch).
   void command(int number);
+  // Every text window in editing mode writes its changed text back into its space, so that
+  // what reads the document's texts (saving, the save question, export, find ...) reads what
+  // the author sees. Before a command that works on the pane's own copy (undo, the
+  // clipboard, Clear, Select all, colours) nothing is written.
+  void commit_text_windows(int before_command = 0);
 
   // "Quillmarch: %Fs" with the document title.
   void set_frame_title();

@@ -49,6 +49,7 @@ class FrameViewHost : public ViewHost, public TextWindowHost {
   void carry_out(const Move& move) override;
   void complete_tunnel_at(QWidget* owner, int16_t destination) override;
   PageSounds* page_sounds() override { return &page_sounds_; }
+  void drop_dragged_link(QWidget* owner, const DraggedLink& link, const QPoint& global) override;
 
  private:
   QuillmarchMDIFrame& frame_;
