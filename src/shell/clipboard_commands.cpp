@@ -18,14 +18,6 @@ namespace {
 
 constexpr std::string_view kBusy = "The clipboard is busy";
 
-// The editing pane's part of Cut and Paste: deleting the selection, and putting the paste
-// data in at the selection (text with the anchors extended; a picture as two spaces before
-// the selection). Until the pane edits its text, both refuse with a beep.
-void delete_selection(QuillmarchMDIFrame& frame, QuillmarchClass&) { frame.services().beep(); }
-bool insert_paste(QuillmarchMDIFrame& frame, QuillmarchClass&, const TextFromClipboard&) {
-  frame.services().beep();
-  return false;
-}
 
 void spaces_command(QuillmarchMDIFrame& frame, int number, const commands::TargetState& target) {
   Document& document = frame.document();
@@ -64,7 +56,7 @@ void text_command(QuillmarchMDIFrame& frame, int number) {
       frame.services().show_alert(AlertLevel::Advice, "Copy text", kBusy);
       return;
     }
-    if (number == commands::kCut && pane.editing) delete_selection(frame, *window->pane());
+    if (number == commands::kCut && pane.editing) window->pane()->cut_selection();
     return;
   }
   if (!pane.editing) return;
@@ -83,7 +75,8 @@ void text_command(QuillmarchMDIFrame& frame, int number) {
       return;
     case TextFromClipboard::Kind::Text:
     case TextFromClipboard::Kind::Picture:
-      if (!insert_paste(frame, *window->pane(), paste)) return;
+      window->pane()->paste(paste.styled.text, pasted_styles(paste.styled),
+                            paste.kind == TextFromClipboard::Kind::Picture);
       break;
   }
   if (paste.unmapped > 0) frame.set_status_text(display_to_qstring(unmapped_paste_message(paste.unmapped)));

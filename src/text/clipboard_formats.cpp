@@ -284,6 +284,15 @@ StyledText styled_range(const TextPaneState& pane, int32_t start, int32_t end) {
   return out;
 }
 
+PastedStyles pasted_styles(const StyledText& styled) {
+  PastedStyles out;
+  const StyleRun none;
+  for (int i = 0; i < style_run_count(styled.styles); ++i) out.runs.push_back(read_style_run(styled.styles, i, none));
+  out.pictures = styled.pictures;
+  out.picture_data = styled.picture_data;
+  return out;
+}
+
 std::vector<uint8_t> encode_styled_text(const StyledText& styled) {
   std::vector<uint8_t> bytes;
   LittleWriter out(bytes);

@@ -22,6 +22,7 @@
 #include "store/space_identity.h"
 #include "store/spaces.h"
 #include "store/text_storage.h"
+#include "text/edit_model.h"
 
 namespace qm {
 
@@ -54,6 +55,9 @@ struct StyledText {
 // anchored inside it that have data, in anchor order, with offsets that add up their sizes.
 // start and end are clamped to the text.
 StyledText styled_range(const TextPaneState& pane, int32_t start, int32_t end);
+
+// The runs, pictures and picture data of styled text as the edit model inserts them.
+PastedStyles pasted_styles(const StyledText& styled);
 
 // The "_QMstyle" bytes of styled text (its text goes on the clipboard as text, beside them).
 std::vector<uint8_t> encode_styled_text(const StyledText& styled);

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QTest>
 
 #include "commands/command_numbers.h"
 #include "files/document_reader.h"
@@ -259,6 +260,85 @@ TEST(ClipboardCommands, TextFromOtherProgramsAndBitmapsBecomePasteData) {
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->width, 5);
   EXPECT_EQ((std::vector<uint8_t>(decoded->rgb.begin(), decoded->rgb.begin() + 3)), (std::vector<uint8_t>{0, 0, 255}));
+}
+
+
+// Puts the caret at `from` and extends the selection to `to` with the keys.
+void select_with_keys(BookFrameClass* window, int from, int to) {
+  QWidget* pane = window->pane();
+  QTest::keyClick(pane, Qt::Key_Home, Qt::ControlModifier);
+  for (int i = 0; i < from; ++i) QTest::keyClick(pane, Qt::Key_Right);
+  for (int i = from; i < to; ++i) QTest::keyClick(pane, Qt::Key_Right, Qt::ShiftModifier);
+}
+
+std::string pane_text(BookFrameClass* window) {
+  const std::span<const uint8_t> text = window->pane()->model().text();
+  return {text.begin(), text.end()};
+}
+
+TEST(ClipboardCommands, StyledTextWithItsPictureMovesBetweenEditingWindows) {
+  ClipboardTest t;
+  const int16_t root = t.document.spaces.root_index();
+  const int16_t from = t.space("From", root);
+  const int16_t into = t.space("Into", root);
+  t.give_text(from, "Some styled text");
+  TextPaneState plain;
+  plain.set_text("Beforeafter");
+  plain.editing = true;
+  ASSERT_TRUE(store_from_text_window(t.document.pool, t.document.spaces, into, plain, 1, t.services));
+
+  t.host.open_text_window(from);
+  BookFrameClass* source = as_text_window(t.frame.active_text_window());
+  source->BOOKFRAMEPROC(c::kEditMode);
+  select_with_keys(source, 0, 9);
+  t.frame.command(c::kCopy);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "Some styl");
+
+  t.host.open_text_window(into);
+  BookFrameClass* target = as_text_window(t.frame.active_text_window());
+  ASSERT_NE(target, source);
+  target->BOOKFRAMEPROC(c::kEditMode);
+  select_with_keys(target, 6, 6);
+  t.frame.command(c::kPaste);
+  EXPECT_EQ(pane_text(target), "BeforeSome stylafter");
+  // The pasted runs stand at their places and the text after the paste keeps its own style.
+  std::string runs;
+  for (const StyleRun& run : target->pane()->model().runs()) {
+    runs += std::to_string(run.first_character) + (run.face & kFaceBold ? "b " : " ");
+  }
+  EXPECT_EQ(runs, "0 6 10b 15 ");
+  ASSERT_EQ(target->pane()->model().pictures().size(), 1u);
+  EXPECT_EQ(target->pane()->model().pictures()[0].anchor, 8);
+  EXPECT_EQ(target->pane()->model().picture_data()[0], small_picture());
+  save_grab(*target->window(), "clipboard_pasted_styled_text");
+
+  // Cut takes the selection away once it is on the clipboard.
+  t.frame.window_activated(source->window());
+  t.frame.command(c::kCut);
+  EXPECT_EQ(pane_text(source), "ed text");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "Some styl");
+}
+
+TEST(ClipboardCommands, APastedBitmapStandsOnTwoSpacesAtItsOwnSize) {
+  ClipboardTest t;
+  const int16_t space = t.space("Picture", t.document.spaces.root_index());
+  TextPaneState plain;
+  plain.set_text("Above\rBelow");
+  plain.editing = true;
+  ASSERT_TRUE(store_from_text_window(t.document.pool, t.document.spaces, space, plain, 1, t.services));
+  t.host.open_text_window(space);
+  BookFrameClass* window = as_text_window(t.frame.active_text_window());
+  window->BOOKFRAMEPROC(c::kEditMode);
+  select_with_keys(window, 6, 6);
+  QImage image(40, 24, QImage::Format_RGB32);
+  image.fill(QColor(200, 30, 30));
+  QGuiApplication::clipboard()->setImage(image);
+  t.frame.command(c::kPaste);
+  EXPECT_EQ(pane_text(window), "Above\r  Below");
+  ASSERT_EQ(window->pane()->model().pictures().size(), 1u);
+  EXPECT_EQ(window->pane()->model().pictures()[0].anchor, 6);
+  EXPECT_EQ(window->pane()->model().pictures()[0].display, (Rect16{0, 0, 40, 24}));
+  save_grab(*window->window(), "clipboard_pasted_bitmap");
 }
 
 }  // namespace
