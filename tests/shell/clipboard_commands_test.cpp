@@ -77,6 +77,19 @@ struct ClipboardTest : ShellTest {
     pane.picture_data = {small_picture()};
     ASSERT_TRUE(store_from_text_window(document.pool, document.spaces, index, pane, 1, services));
   }
+  void give_plain_text(int16_t index, const std::string& text) {
+    TextPaneState pane;
+    pane.set_text(text);
+    pane.editing = true;
+    ASSERT_TRUE(store_from_text_window(document.pool, document.spaces, index, pane, 1, services));
+  }
+  // A text window on the space, in editing mode.
+  BookFrameClass* edit(int16_t index) {
+    host.open_text_window(index);
+    BookFrameClass* window = as_text_window(frame.active_text_window());
+    if (window != nullptr) window->BOOKFRAMEPROC(c::kEditMode);
+    return window;
+  }
   FakePane* view_on(int16_t selected) {
     QMdiSubWindow* window = open_fake(frame, c::ViewKind::kMap, selected);
     frame.window_activated(window);
@@ -282,22 +295,14 @@ TEST(ClipboardCommands, StyledTextWithItsPictureMovesBetweenEditingWindows) {
   const int16_t from = t.space("From", root);
   const int16_t into = t.space("Into", root);
   t.give_text(from, "Some styled text");
-  TextPaneState plain;
-  plain.set_text("Beforeafter");
-  plain.editing = true;
-  ASSERT_TRUE(store_from_text_window(t.document.pool, t.document.spaces, into, plain, 1, t.services));
-
-  t.host.open_text_window(from);
-  BookFrameClass* source = as_text_window(t.frame.active_text_window());
-  source->BOOKFRAMEPROC(c::kEditMode);
+  t.give_plain_text(into, "Beforeafter");
+  BookFrameClass* source = t.edit(from);
   select_with_keys(source, 0, 9);
   t.frame.command(c::kCopy);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "Some styl");
 
-  t.host.open_text_window(into);
-  BookFrameClass* target = as_text_window(t.frame.active_text_window());
+  BookFrameClass* target = t.edit(into);
   ASSERT_NE(target, source);
-  target->BOOKFRAMEPROC(c::kEditMode);
   select_with_keys(target, 6, 6);
   t.frame.command(c::kPaste);
   EXPECT_EQ(pane_text(target), "BeforeSome stylafter");
@@ -322,13 +327,8 @@ TEST(ClipboardCommands, StyledTextWithItsPictureMovesBetweenEditingWindows) {
 TEST(ClipboardCommands, APastedBitmapStandsOnTwoSpacesAtItsOwnSize) {
   ClipboardTest t;
   const int16_t space = t.space("Picture", t.document.spaces.root_index());
-  TextPaneState plain;
-  plain.set_text("Above\rBelow");
-  plain.editing = true;
-  ASSERT_TRUE(store_from_text_window(t.document.pool, t.document.spaces, space, plain, 1, t.services));
-  t.host.open_text_window(space);
-  BookFrameClass* window = as_text_window(t.frame.active_text_window());
-  window->BOOKFRAMEPROC(c::kEditMode);
+  t.give_plain_text(space, "Above\rBelow");
+  BookFrameClass* window = t.edit(space);
   select_with_keys(window, 6, 6);
   QImage image(40, 24, QImage::Format_RGB32);
   image.fill(QColor(200, 30, 30));
