@@ -24,6 +24,7 @@
 #include <random>
 
 #include "platform/console_services.h"
+#include "view_bench_host.h"
 
 namespace qm {
 namespace {
@@ -33,37 +34,6 @@ constexpr int kMiniatures = 3;
 constexpr int kLinks = 3000;
 constexpr int kBenchScale = 24;  // "50%"
 const QSize kClient(1920, 1080);
-
-class BenchHost : public ViewHost {
- public:
-  BenchHost(Document& document, Reading& reading, QMdiArea& area) : document_(document), reading_(reading), area_(area) {}
-  Document& document() override { return document_; }
-  Reading& reading() override { return reading_; }
-  QMdiArea* workspace() override { return &area_; }
-  int16_t current_space() override { return -1; }
-  bool create_tool_current() override { return false; }
-  bool use_animation() override { return false; }
-  void open_text_window(int16_t) override {}
-  void open_view(int, int16_t) override {}
-  void show_status(const QString&) override {}
-  void release_link_tool() override {}
-  void show_colour(std::optional<int>) override {}
-  bool tunnel_contains(const QPoint&) override { return false; }
-  QMdiSubWindow* add_window(QWidget* frame) override { return area_.addSubWindow(frame); }
-  void space_retitled(int16_t) override {}
-  void delete_current_space() override {}
-
- private:
-  Document& document_;
-  Reading& reading_;
-  QMdiArea& area_;
-};
-
-double median_ms(std::vector<double>& frames) {
-  if (frames.empty()) return 0;
-  std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
-  return frames[frames.size() / 2];
-}
 
 struct BenchMap {
   ConsoleServices services;

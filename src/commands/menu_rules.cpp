@@ -13,22 +13,7 @@ namespace qm::commands {
 namespace {
 
 // Commands whose dialogs or windows come with later work, sorted.
-constexpr std::array kLandsLater{
-    kClear,           // 105 deleting a space through the delete dialog
-    kLocate,          // 110
-    kFindText,        // 118
-    kChartRestructureFirst,    // 211
-    kChartRestructureSecond,   // 212
-    kNewOutlineView,           // 220
-    kPrintSetup,               // 221
-    kPrint,                    // 222
-    kOutlineExpandAll,         // 223
-    kOutlineRestructureFirst,  // 229
-    kOutlineRestructureSecond, // 230
-    kNewTreemapView,  // 302
-    kNewChartView,    // 501
-    kRoadmap,         // 1003
-};
+constexpr std::array<int, 0> kLandsLater{};
 static_assert(std::is_sorted(kLandsLater.begin(), kLandsLater.end()));
 
 // The space title as the text window item shows it: at most 25 characters.
@@ -50,6 +35,9 @@ struct Rules {
           case kClose:
             item.enabled = loaded();
             break;
+          // Printing needs no document: the set-up works on the printer alone, and a print
+          // with nothing to print prints nothing.
+          case kPrint: case kPrintSetup: item.enabled = true; break;
           default: break;
         }
         break;

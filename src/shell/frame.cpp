@@ -18,13 +18,16 @@
 #include "commands/note_tool.h"
 #include "navigation/ui/link_dialogs.h"
 #include "shell/clipboard_commands.h"
+#include "shell/delete_commands.h"
 #include "shell/export_command.h"
 #include "shell/file_commands.h"
 #include "shell/import_commands.h"
 #include "shell/keywords_command.h"
 #include "shell/menu_bar.h"
+#include "shell/navigation_commands.h"
 #include "shell/options_dialogs.h"
 #include "shell/preferences_dialog.h"
+#include "shell/print_service.h"
 #include "shell/reading_commands.h"
 #include "shell/status_dialogs.h"
 #include "shell/tool_palette.h"
@@ -51,7 +54,8 @@ QMdiSubWindow* enclosing_window(QObject* object) {
 }  // namespace
 
 QuillmarchMDIFrame::QuillmarchMDIFrame(Services& services, Document& document, Reading& reading, QWidget* parent)
-    : QMainWindow(parent), services_(services), document_(document), reading_(reading) {
+    : QMainWindow(parent), services_(services), document_(document), reading_(reading),
+      print_service_(std::make_unique<PrintService>(services)) {
   setObjectName("QuillmarchMDIFrame");
   client_ = new QWidget(this);
   workspace_ = new QMdiArea(client_);
@@ -108,6 +112,13 @@ void QuillmarchMDIFrame::command(int number) {
         open_map_view(*this, commands::current_writing_space(target_state()));
       }
       break;
+    case c::kNewChartView:
+    case c::kNewOutlineView:
+    case c::kNewTreemapView:
+      if (document_loaded_ && document_.options.views && view_host_) {
+        view_host_->open_view(number, commands::current_writing_space(target_state()));
+      }
+      break;
     case c::kAbout: show_about_box(this); break;
     case c::kExport: export_command(*this); break;
     case c::kDocumentStatus: document_status_command(*this); break;
@@ -131,12 +142,17 @@ void QuillmarchMDIFrame::command(int number) {
     case c::kExplode: explode_command(*this); break;
     case c::kImportTwine: import_twine_command(*this); break;
     case c::kExportTwee: export_twee_command(*this); break;
+    case c::kPrintSetup: print_setup_command(*this); break;
     case c::kNoteTool: note_tool_command(); break;
     case c::kCut:
     case c::kCopy:
     case c::kPaste: clipboard_command(*this, number); break;
     case c::kKeywords: keywords_command(*this); break;
     case c::kNavigateTool: navigate_tool_command(); break;
+    case c::kClear: clear_command(*this); break;
+    case c::kLocate: locate_command(*this); break;
+    case c::kFindText: find_text_command(*this); break;
+    case c::kRoadmap: roadmap_command(*this, commands::current_writing_space(target_state())); break;
     case c::kSelectionTool:
     case c::kCreateTool:
       if (TOOLBARX* palette = tool_palette_of(*this)) palette->check_tool(number);

@@ -15,6 +15,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,7 @@ class QLabel;
 
 namespace qm {
 
+class PrintService;
 class Reading;
 class ViewHost;
 
@@ -142,6 +144,9 @@ class QuillmarchMDIFrame : public QMainWindow {
   // The modifier keys held, read by the navigate tool (Shift: back, Control: the link list).
   std::function<Qt::KeyboardModifiers()> modifier_keys;
 
+  // The printing service of the run: the printer chosen last and its dialogs.
+  PrintService& print_service() { return *print_service_; }
+
   // Where the preferences are read from and written to.
   std::string preferences_path;
 
@@ -185,6 +190,7 @@ class QuillmarchMDIFrame : public QMainWindow {
   Document& document_;
   Reading& reading_;
   ViewHost* view_host_ = nullptr;
+  std::unique_ptr<PrintService> print_service_;
   QMdiArea* workspace_ = nullptr;
   QLabel* status_bar_ = nullptr;
   QWidget* client_ = nullptr;

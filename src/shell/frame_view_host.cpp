@@ -5,17 +5,27 @@
 #include <QToolButton>
 
 #include "commands/command_numbers.h"
+#include "shell/print_service.h"
+#include "shell/delete_commands.h"
+#include "shell/navigation_commands.h"
 #include "shell/tool_palette.h"
 #include "shell/window_walks.h"
 #include "store/keywords.h"
+#include "views/ui/view_frame.h"
 
 namespace qm {
 
 int16_t FrameViewHost::current_space() { return commands::current_writing_space(frame_.target_state()); }
 
 void FrameViewHost::open_view(int command, int16_t space) {
-  if (command != commands::kNewMapView || !frame_.document_loaded() || !frame_.document().options.views) return;
-  open_map_view(*this, space);
+  if (!frame_.document_loaded()) return;
+  if (command == commands::kNewMapView) {
+    if (frame_.document().options.views) open_map_view(*this, space);
+    return;
+  }
+  ViewOpening opening;
+  opening.space = space;
+  open_view_of_command(*this, command, opening);
 }
 
 void FrameViewHost::open_text_window(int16_t space) {
@@ -70,6 +80,15 @@ int16_t FrameViewHost::text_window_space(QMdiSubWindow* window) {
 QMdiSubWindow* FrameViewHost::add_window(QWidget* view_frame) {
   return frame_.workspace()->addSubWindow(view_frame);
 }
+
+std::unique_ptr<PrintPage> FrameViewHost::printer() {
+  return frame_.print_service().choose_printer(frame_.workspace(), 0);
+}
+
+Printing* FrameViewHost::printing() { return &frame_.print_service(); }
+void FrameViewHost::delete_current_space() { delete_space_command(frame_, current_space()); }
+
+void FrameViewHost::roadmap(int16_t space) { roadmap_command(frame_, space); }
 
 void FrameViewHost::space_retitled(int16_t space) { WINNAMER(frame_, space); }
 

@@ -26,7 +26,8 @@ class FrameViewHost : public ViewHost, public TextWindowHost {
   // Goes to the space as link following does: the window showing it comes forward, else a
   // new one opens.
   void open_text_window(int16_t space) override;
-  // Map views (303) when the document allows views; the other kinds come later.
+  // Map views (303) when the document allows views; charts (501), treemaps (302) and
+  // outlines (220), whose commands each view's bar has already checked against VIEWS.
   void open_view(int command, int16_t space) override;
   void show_status(const QString& text) override { frame_.set_status_text(text); }
   void release_link_tool() override;
@@ -36,8 +37,12 @@ class FrameViewHost : public ViewHost, public TextWindowHost {
   QMdiSubWindow* add_window(QWidget* view_frame) override;
   void view_closed(QMdiSubWindow* window) override { frame_.window_closing(window); }
   void space_retitled(int16_t space) override;
-  // Deleting a space comes with the structure-editing commands: nothing yet.
-  void delete_current_space() override {}
+  // The print dialog of the printing service, without page numbers.
+  std::unique_ptr<PrintPage> printer() override;
+  // The Delete command on the current space, with the delete dialog when it has children.
+  void delete_current_space() override;
+  // The roadmap of the space; a centre chosen with "Locate" is located in the current view.
+  void roadmap(int16_t space) override;
 
   // TextWindowHost
   void command(int number) override { frame_.command(number); }
@@ -49,6 +54,7 @@ class FrameViewHost : public ViewHost, public TextWindowHost {
   void carry_out(const Move& move) override;
   void complete_tunnel_at(QWidget* owner, int16_t destination) override;
   PageSounds* page_sounds() override { return &page_sounds_; }
+  Printing* printing() override;
   void drop_dragged_link(QWidget* owner, const DraggedLink& link, const QPoint& global) override;
 
  private:

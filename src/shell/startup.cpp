@@ -25,6 +25,7 @@
 #include "shell/window_walks.h"
 #include "text/ui/text_window.h"
 #include "views/ui/map_view.h"
+#include "views/ui/view_frame.h"
 
 namespace qm {
 
@@ -40,6 +41,11 @@ void join_views(QuillmarchMDIFrame& frame, FrameViewHost& host) {
   frame.set_view_host(&host);
   frame.open_map_view = [](QuillmarchMDIFrame& f, int16_t space) { return open_map_view(f, space); };
   frame.locate_in_view = [](QMdiSubWindow* window, int16_t space) {
+    if (ViewFrame* view = as_view_frame(window)) {
+      if (view->view_pane() == nullptr) return false;
+      view->view_pane()->go_to_space(space);
+      return true;
+    }
     MapFrameClass* map = as_map_view(window);
     if (map == nullptr) return false;
     // As after the map's own link list: the links may have changed in the browser.
@@ -49,7 +55,10 @@ void join_views(QuillmarchMDIFrame& frame, FrameViewHost& host) {
   };
   frame.reopen_window = [](QuillmarchMDIFrame& f, const WindowToOpen& window) -> QMdiSubWindow* {
     if (f.view_host() == nullptr || window.record.is_text_window()) return nullptr;
-    if (window.record.view_type != static_cast<int16_t>(ViewType::Map)) return nullptr;
+    if (window.record.view_type != static_cast<int16_t>(ViewType::Map)) {
+      ViewFrame* view = reopen_structure_view(*f.view_host(), window.record);
+      return view != nullptr ? view->window() : nullptr;
+    }
     MapFrameClass* map = reopen_map_view(*f.view_host(), window.record);
     return map != nullptr ? map->window() : nullptr;
   };

@@ -40,11 +40,11 @@ MapPoint locate_scroll(const MapRect& box, MapSize client, const MapScrollRanges
   return {ranges.horizontal.clamp(centre.x - client.width / 2), ranges.vertical.clamp(centre.y - client.height / 2)};
 }
 
-ScrollAnimation::ScrollAnimation(MapPoint start, MapPoint target) : start_(start), target_(target) {
+ScrollAnimation::ScrollAnimation(MapPoint start, MapPoint target, int most_steps) : start_(start), target_(target) {
   const double dx = double(target.x) - start.x;
   const double dy = double(target.y) - start.y;
   const int64_t distance = static_cast<int64_t>(std::sqrt(dx * dx + dy * dy));
-  steps_ = static_cast<int>(std::clamp<int64_t>(distance / 18, 1, 20));
+  steps_ = static_cast<int>(std::clamp<int64_t>(distance / 18, 1, std::max(1, most_steps)));
 }
 
 MapPoint ScrollAnimation::position() const {

@@ -39,11 +39,11 @@ int32_t rescaled_scroll(int32_t position, int new_scale_value, int old_unit);
 MapPoint locate_scroll(const MapRect& box, MapSize client, const MapScrollRanges& ranges);
 
 // Animated scrolling from start to target: n = d / 18 steps (d the distance, truncated; at
-// least 1, at most 20). Step i shows start + i x (target - start) / n. Usage:
+// least 1, at most 20, or at most `most_steps` when given: the chart takes up to 40). Step i shows start + i x (target - start) / n. Usage:
 //   for (ScrollAnimation a(start, target); !a.done();) { draw(a.position()); hold(a.frame_shown(ms)); }
 class ScrollAnimation {
  public:
-  ScrollAnimation(MapPoint start, MapPoint target);
+  ScrollAnimation(MapPoint start, MapPoint target, int most_steps = 20);
   int steps() const { return steps_; }
   int step() const { return step_; }
   bool done() const { return done_; }

@@ -14,6 +14,7 @@
 #include "shell/tool_palette.h"
 #include "shell_fixture.h"
 #include "store/structure_edits.h"
+#include "views/ui/chart_view.h"
 
 namespace qm::testing {
 namespace {
@@ -89,6 +90,37 @@ TEST(Startup, LinkChosenFromTheLinkListIsSelectedInTheMap) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !maps[0]->pane()->animating(); }, 10000));
   EXPECT_EQ(maps[0]->selected(), harbour);
   save_grab(t.frame, "frame_link_list_destination");
+}
+
+TEST(Startup, AChartOpenedFromTheMenuComesBackOnLoading) {
+  JoinedShell t;
+  t.frame.show();
+  start_document(t.frame, {});
+  const int16_t chapter = make_space(t.document, "Chapter", Place{PlaceKind::LastChild, 0});
+  make_space(t.document, "Verse", Place{PlaceKind::LastChild, chapter});
+  std::vector<MapFrameClass*> maps = map_views(t.frame);
+  ASSERT_EQ(maps.size(), 1u);
+  t.frame.workspace()->setActiveSubWindow(maps[0]->window());
+  maps[0]->set_selected(chapter);
+  t.frame.command(commands::kNewChartView);
+  ChartFrameClass* chart = as_chart_view(t.frame.workspace()->activeSubWindow());
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->focus(), t.document.spaces.root_index());
+  EXPECT_EQ(chart->selected(), chapter);
+  EXPECT_EQ(t.frame.current_view(), chart->window());
+  chart->pane()->focus_on(chapter);
+
+  t.dialog_answers.push_back(t.path("chart.qmw"));
+  ASSERT_TRUE(save_as_command(t.frame));
+  close_document(t.frame);
+  ASSERT_TRUE(load_document_file(t.frame, t.path("chart.qmw").toStdString(), false));
+  ChartFrameClass* again = nullptr;
+  for (QMdiSubWindow* window : t.frame.workspace()->subWindowList())
+    if (ChartFrameClass* found = as_chart_view(window)) again = found;
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->focus(), t.document.spaces.index_of(t.document.spaces.record_at(chapter).identity()));
+  EXPECT_EQ(again->window()->windowTitle(), "Chart: Chapter");
+  EXPECT_EQ(t.services.alert_dump(), "");
 }
 
 TEST(Startup, FrameIsSevenHundredPixelsWideUnlessTheScreenIsNarrower) {

@@ -13,6 +13,7 @@
 
 #include "commands/command_numbers.h"
 #include "navigation/ui/link_dialogs.h"
+#include "text/ui/text_print.h"
 #include "text/ui/ribbon.h"
 #include "text/ui/ruler.h"
 #include "views/space_colours.h"
@@ -158,6 +159,9 @@ BookFrameClass::BookFrameClass(TextWindowHost& host) : QWidget(nullptr), host_(h
   ribbon_ = new Ribbon(host.document(), scalable_font_faces(), this);
   ribbon_->hide();
   ribbon_->status = [this](const QString& text) { host_.show_status(text); };
+  ruler_->set_target(pane_);
+  ribbon_->set_target(pane_);
+  pane_->edits_changed = [this] { ribbon_->show_style(); };
   strip_ = new ControlStrip(host, this);
   path_list_ = new PathListPanel(host.document(), host.reading(), [this] { return shown_space(); }, this);
   path_list_->hide();
@@ -321,10 +325,14 @@ void BookFrameClass::show_space(int16_t index, int16_t arrival, bool editing) {
     const WritingSpace& record = document.spaces.record_at(index);
     shown_ = record.identity();
     // A space with no text and no picture is shown in editing mode at once.
+    const bool was_editing = pane_->editing();
     pane_->set_editing(editing || (record.text_length <= 0 && record.picture_data_length <= 0));
     QApplication::setOverrideCursor(Qt::BusyCursor);
     pane_->load_space(index);
     QApplication::restoreOverrideCursor();
+    // The ribbon and the ruler come and go with editing mode, and show the new page's style.
+    if (pane_->editing() != was_editing) lay_out();
+    ribbon_->show_style();
     retitle();
     update_strip();
     if (path_list_shown_) path_list_->refresh();
@@ -346,6 +354,7 @@ bool BookFrameClass::BOOKFRAMEPROC(int number) {
       lay_out();
       break;
     case c::kPathBrowser: toggle_path_list(); break;
+    case c::kPrint: print_text_window(*this); break;
     case strip::kSubmitResponse:
     case strip::kTypingField: submit_response(); break;
     case strip::kCompassUp: structural(StructuralMove::Parent); break;

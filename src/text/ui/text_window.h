@@ -45,6 +45,7 @@
 
 #include "text/ui/path_list_panel.h"
 #include "text/ui/qt_text_metrics.h"
+#include "text/ui/ribbon.h"
 #include "widgets/animator.h"
 #include "widgets/tunnel.h"
 #include "widgets/workspace_pane.h"
@@ -57,6 +58,7 @@ namespace qm {
 
 class BookFrameClass;
 class PageSounds;
+class Printing;
 class Ribbon;
 class RulerClass;
 
@@ -90,6 +92,8 @@ class TextWindowHost {
   // The program's one player of page sounds (a new sound stops the one before, whichever
   // window played it); none plays no sound.
   virtual PageSounds* page_sounds() { return nullptr; }
+  // The printing service the Print command asks; none prints nothing.
+  virtual Printing* printing() { return nullptr; }
   // A link dragged out of an editing text window was released at a screen point: the tunnel
   // stores it, a workspace window there makes it to its space. The anchor is the text range
   // [start, end), or a picture area (the hot rectangle relative to the picture at `start`).
@@ -109,8 +113,8 @@ std::vector<int16_t> text_window_spaces(TextWindowHost& host);
 int text_window_position(TextWindowHost& host, QMdiSubWindow* window);
 
 // The text pane. Logical lines scroll by whole lines: the vertical scroll bar's value is the
-// first visible line.
-class QuillmarchClass : public QAbstractScrollArea {
+// first visible line. Its window's ribbon and ruler read and change it as their RibbonTarget.
+class QuillmarchClass : public QAbstractScrollArea, public RibbonTarget {
   Q_OBJECT
  public:
   QuillmarchClass(BookFrameClass& frame, TextWindowHost& host);
@@ -161,8 +165,19 @@ class QuillmarchClass : public QAbstractScrollArea {
   void cut_selection();
   void paste(std::span<const uint8_t> characters, const PastedStyles& styles, bool picture);
   // The style change of the ribbon's controls and the keys, on the selection.
-  void apply_style(const StyleChange& change);
+  void apply_style(const StyleChange& change) override;
   void toggle_face(uint8_t bit);
+
+  // RibbonTarget. Justification, leading and margins are the window's: changing one lays the
+  // text out again; a new justification is also an edit that the next commit stores.
+  SelectionStyle selection_style() const override { return model_.selection_style(); }
+  Justification justification() const override { return model_.justification(); }
+  void set_justification(Justification justification) override;
+  int leading() const override { return model_.leading(); }
+  void set_leading(int leading) override;
+  RulerMargins margins() const override { return model_.margins(); }
+  void set_margins(const RulerMargins& margins) override;
+  void toggle_editing() override;
   // True when the text changed since it was loaded or last committed.
   bool edited_since_commit() const { return dirty_; }
   // Called after every edit, selection change, undo and redo (the menus and the ribbon

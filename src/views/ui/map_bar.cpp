@@ -16,6 +16,7 @@
 #include "commands/command_numbers.h"
 #include "widgets/control_text.h"
 #include "views/map_geometry.h"
+#include "views/ui/view_frame.h"
 
 namespace qm {
 
@@ -90,41 +91,7 @@ MapBar::MapBar(QWidget* parent) : QWidget(parent) {
 }
 
 void MapBar::lay_out_controls() {
-  const DialogUnits units = bar_dialog_units();
-  struct Placed {
-    QWidget* control;
-    QRect place;
-  };
-  std::vector<Placed> placed;
-  for (const ControlTemplate& control : map_bar_template().controls) {
-    if (QWidget* widget = this->control(control.number))
-      placed.push_back({widget, units.to_pixels(control.x, control.y, control.cx, control.cy)});
-  }
-  int shift = 0;
-  const QRect whole = units.to_pixels(0, 0, map_bar_template().cx, map_bar_template().cy);
-  int bottom = whole.height();
-  // The template lists its controls from left to right.
-  for (Placed& p : placed) {
-    QRect at = p.place.translated(shift, 0);
-    const QSize wanted = p.control->sizeHint();
-    // Picture buttons keep their places; controls with words ask for the room they need.
-    if (!p.control->property("qm_picture").isValid() && (qobject_cast<QCheckBox*>(p.control) ||
-                                                          qobject_cast<QLabel*>(p.control) ||
-                                                          qobject_cast<QComboBox*>(p.control))) {
-      if (wanted.width() > at.width()) {
-        shift += wanted.width() - at.width();
-        at.setWidth(wanted.width());
-      }
-      if (wanted.height() > at.height()) {
-        // Grown about its middle, but never above the bar's top edge.
-        at.setTop(std::max(0, at.center().y() - wanted.height() / 2));
-        at.setHeight(wanted.height());
-      }
-    }
-    p.control->setGeometry(at);
-    bottom = std::max(bottom, at.bottom() + 2);
-  }
-  hint_ = QSize(whole.width() + shift, bottom);
+  hint_ = lay_out_bar(map_bar_template(), controls_);
   controls_->resize(std::max(hint_.width(), width()), hint_.height());
   updateGeometry();
 }

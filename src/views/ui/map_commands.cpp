@@ -24,6 +24,7 @@
 #include "views/space_colours.h"
 #include "views/view_opening.h"
 #include "views/view_selection.h"
+#include "views/ui/view_frame.h"
 
 namespace qm {
 
@@ -47,21 +48,9 @@ void MapClass::clean_up() {
 }
 
 void MapClass::follow_from_selection() {
-  Document& doc = document();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  SelectionFollow follow = qm::follow_from_selection(doc, host_.reading(), frame_.selected());
-  QApplication::restoreOverrideCursor();
-  int16_t destination = -1;
-  if (follow.kind == SelectionFollow::Kind::Destination) {
-    destination = follow.destination;
-  } else if (follow.kind == SelectionFollow::Kind::Choose) {
-    std::vector<uint8_t> marks(static_cast<std::size_t>(doc.links.count()), 0);
-    for (int16_t link : follow.candidates) marks[static_cast<std::size_t>(link)] = 1;
-    int16_t chosen = host_.browse_links(this, frame_.selected(), &marks);
-    if (chosen >= 0) destination = follow_link_destination(doc, host_.reading(), chosen);
-  }
+  const int16_t destination = followed_destination(host_, this, frame_.selected());
   if (destination < 0) {
-    doc.services().beep();
+    document().services().beep();
     return;
   }
   go_to_space(destination);
@@ -91,13 +80,7 @@ void MapClass::link_menu_chosen(int16_t link) {
 }
 
 void MapClass::rename(int16_t space) {
-  Document& doc = document();
-  if (!doc.spaces.valid(space)) return;
-  if (std::optional<std::string> title = host_.edit_title(this, doc.spaces.title_of(space))) {
-    rename_space(doc, space, *title);
-    viewport()->update();
-    host_.space_retitled(space);
-  }
+  if (rename_with_dialog(host_, this, space)) viewport()->update();
 }
 
 void MapClass::MAPVIEWPROC(int command) {
@@ -158,6 +141,9 @@ void MapClass::MAPVIEWPROC(int command) {
     }
     case commands::kMapCleanUp:
       clean_up();
+      return;
+    case commands::kRoadmap:
+      if (doc.spaces.valid(clicked_)) host_.roadmap(clicked_);
       return;
     case commands::kPrint:
       print_map();
@@ -232,7 +218,6 @@ int MapClass::track_menu(const std::vector<ViewMenuItem>& items, const QPoint& g
     } else {
       QAction* action = menu.addAction(text);
       action->setData(item.command);
-      action->setEnabled(item.command != commands::kRoadmap);
     }
   }
   if (columns) {

@@ -18,23 +18,15 @@
 #include "navigation/ui/link_dialogs.h"
 #include "widgets/display_text.h"
 #include "views/ui/map_view.h"
+#include "views/ui/view_frame.h"
 #include "views/space_colours.h"
 #include "views/view_opening.h"
 #include "views/view_selection.h"
+#include "store/structure_edits.h"
 
 namespace qm {
 
 namespace {
-
-// The registry's key of a view frame, kept on its workspace window so that the oldest view
-// can be found and closed whatever its kind.
-constexpr const char* kViewKeyProperty = "qm_view_key";
-
-ViewWindow next_view_key() {
-  static ViewWindow key = 0;
-  if (++key == 0) ++key;
-  return key;
-}
 
 // The Title dialog: edit control 250 limited to 25 characters, OK (1) and Cancel (2).
 class EditTitleDialog : public QDialog {
@@ -132,6 +124,12 @@ void MapFrameClass::complete_tunnel(const QPoint& global_point) {
   if (!doc.tunnel) return;
   const int16_t source = doc.spaces.index_of(doc.tunnel->source);
   pane_->finish_link(source, doc.tunnel->anchor, pane_->space_at_global(global_point));
+}
+
+void MapFrameClass::renumber_after_delete(const std::vector<int16_t>& renumbering) {
+  focus_ = renumbered(focus_, renumbering);
+  selected_ = renumbered(selected_, renumbering);
+  retitle();
 }
 
 bool MapFrameClass::command(int number) {
