@@ -227,11 +227,9 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
                       kSaveReading, kMarkPage, kFirstBookmark, kLastBookmark, kMarginNote, kDocumentOptions,
                       kPreferences, kPrint, kPrintSetup, kClear, kLocate, kFindText, kRoadmap,
                       kChartRestructureFirst, kChartRestructureSecond, kNewChartView, kNewTreemapView,
-                      kNewOutlineView, kOutlineExpandAll, kOutlineRestructureFirst, kOutlineRestructureSecond}) {
+                      kNewOutlineView, kOutlineExpandAll, kOutlineRestructureFirst, kOutlineRestructureSecond,
+                      kCut, kCopy, kPaste, kKeywords}) {
     EXPECT_FALSE(lands_later(command)) << command;
-  }
-  for (int command : {kCut, kPaste, kKeywords}) {
-    EXPECT_TRUE(lands_later(command)) << command;
   }
 }
 

@@ -176,19 +176,26 @@ TEST(ClipboardCommands, ASubtreeCopiedFromOneDocumentIsPastedIntoAnotherAndSaved
   EXPECT_EQ(pane.picture_data[0], small_picture());
 }
 
-TEST(ClipboardCommands, CutAsksForTheDeletionOnlyAfterItsCopy) {
+TEST(ClipboardCommands, CutDeletesTheSpaceOnlyAfterItsCopy) {
   ClipboardTest t;
-  const int16_t a = t.space("Alpha", t.document.spaces.root_index());
-  FakePane* view = t.view_on(a);
+  const int16_t root = t.document.spaces.root_index();
+  const int16_t a = t.space("Alpha", root);
+  t.space("Omega", root);
+  t.view_on(a);
   t.frame.command(c::kCut);
-  EXPECT_EQ(view->commands_received, (std::vector<int>{c::kClear}));
+  EXPECT_EQ(t.index_of("Alpha"), -1);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "Alpha");
+  // Pasted back, the cut space returns with its contents.
+  t.view_on(t.index_of("Omega"));
+  t.frame.command(c::kPaste);
+  EXPECT_EQ(tree(t.document, root), t.document.spaces.title_of(root) + "\n  Omega\n  Alpha\n");
 
   // With nothing to copy, nothing is deleted.
   QGuiApplication::clipboard()->clear();
-  FakePane* empty = t.view_on(-1);
+  const int16_t before = t.document.spaces.count();
+  t.view_on(-1);
   t.frame.command(c::kCut);
-  EXPECT_TRUE(empty->commands_received.empty());
+  EXPECT_EQ(t.document.spaces.count(), before);
   EXPECT_FALSE(clipboard_has_spaces(QGuiApplication::clipboard()));
 }
 
