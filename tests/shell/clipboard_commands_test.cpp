@@ -324,6 +324,13 @@ TEST(ClipboardCommands, StyledTextWithItsPictureMovesBetweenEditingWindows) {
   EXPECT_EQ(target->pane()->model().picture_data()[0], small_picture());
   save_grab(*target->window(), "clipboard_pasted_styled_text");
 
+  // Text from another program: its line ends become the system's, and the status bar counts
+  // what the character set could not hold.
+  QGuiApplication::clipboard()->setText(QString::fromUtf8("\xE4\xB8\xAD!\r\n"));
+  t.frame.command(c::kPaste);
+  EXPECT_EQ(pane_text(target), "BeforeSome styl?!\rafter");
+  EXPECT_EQ(t.frame.status_text(), "1 pasted character has no place in the character set; it became \"?\".");
+
   // Cut takes the selection away once it is on the clipboard.
   t.frame.window_activated(source->window());
   t.frame.command(c::kCut);
