@@ -355,5 +355,30 @@ TEST(ClipboardCommands, APastedBitmapStandsOnTwoSpacesAtItsOwnSize) {
   save_grab(*window->window(), "clipboard_pasted_bitmap");
 }
 
+
+TEST(ClipboardCommands, AMapViewShowsAndSelectsThePastedSpace) {
+  ClipboardTest t;
+  join_views(t.frame, t.host);
+  const int16_t root = t.document.spaces.root_index();
+  const int16_t a = t.space("Alpha", root);
+  t.space("Beta", a);
+  const std::optional<CopiedSpaces> copied = copy_spaces(t.document, a);
+  ASSERT_TRUE(put_writing_spaces(QGuiApplication::clipboard(), *copied, "Alpha"));
+  QMdiSubWindow* map = open_map_view(t.frame, root);
+  ASSERT_NE(map, nullptr);
+  t.frame.window_activated(map);
+  ASSERT_EQ(pane_of(map)->selected_space(), root);
+  t.frame.command(c::kPaste);
+  // After the selected root the copy becomes the root's first child, and is selected.
+  EXPECT_EQ(tree(t.document, root), t.document.spaces.title_of(root) + "\n  Alpha\n    Beta\n  Alpha\n    Beta\n");
+  const std::vector<int16_t> children = t.document.spaces.children(root);
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_EQ(children.front(), 3);
+  // The map scrolls to it in its animation, then selects it.
+  for (int wait = 0; wait < 150 && pane_of(map)->selected_space() != 3; ++wait) QTest::qWait(20);
+  EXPECT_EQ(pane_of(map)->selected_space(), 3);
+  save_grab(*map, "clipboard_pasted_in_map");
+}
+
 }  // namespace
 }  // namespace qm::testing
