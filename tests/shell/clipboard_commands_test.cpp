@@ -19,7 +19,7 @@
 #include "shell/frame_view_host.h"
 #include "shell/menu_bar.h"
 #include "shell/startup.h"
-#include "shell_fixture.h"
+#include "desk_fixture.h"
 #include "store/bytes.h"
 #include "store/structure_edits.h"
 #include "text/bitmap.h"
@@ -36,29 +36,9 @@ std::vector<uint8_t> small_picture() {
   return bitmap_file_24(3, 2, std::vector<uint8_t>{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 128, 128, 128});
 }
 
-struct ClipboardTest : ShellTest {
-  ClipboardTest() : host(frame) {
-    frame.set_view_host(&host);
-    join_text_windows(frame, host);
-    make_new_document(frame);
-    for (QMdiSubWindow* window : frame.workspace()->subWindowList()) delete window;
-    frame.show();
-  }
-  ~ClipboardTest() {
-    for (QMdiSubWindow* window : frame.workspace()->subWindowList()) delete window;
-    frame.set_view_host(nullptr);
-  }
-  int16_t space(const char* title, int16_t parent) {
-    return make_space(document, title, Place{PlaceKind::LastChild, parent});
-  }
-  int16_t index_of(const std::string& title) const {
-    for (int16_t i = 0; i < document.spaces.count(); ++i) {
-      if (document.spaces.title_of(i) == title) return i;
-    }
-    return -1;
-  }
+struct ClipboardTest : DeskTest {
   // A text in two runs (the second bold from character 4) with the picture at character 2.
-  void give_text(int16_t index, const std::string& text) {
+  void give_styled_text(int16_t index, const std::string& text) {
     TextPaneState pane;
     pane.set_text(text);
     pane.editing = true;
@@ -77,16 +57,9 @@ struct ClipboardTest : ShellTest {
     pane.picture_data = {small_picture()};
     ASSERT_TRUE(store_from_text_window(document.pool, document.spaces, index, pane, 1, services));
   }
-  void give_plain_text(int16_t index, const std::string& text) {
-    TextPaneState pane;
-    pane.set_text(text);
-    pane.editing = true;
-    ASSERT_TRUE(store_from_text_window(document.pool, document.spaces, index, pane, 1, services));
-  }
   // A text window on the space, in editing mode.
   BookFrameClass* edit(int16_t index) {
-    host.open_text_window(index);
-    BookFrameClass* window = as_text_window(frame.active_text_window());
+    BookFrameClass* window = open_text(index);
     if (window != nullptr) window->BOOKFRAMEPROC(c::kEditMode);
     return window;
   }
@@ -106,8 +79,6 @@ struct ClipboardTest : ShellTest {
     }
     return out;
   }
-
-  FrameViewHost host;
 };
 
 std::string tree(const Document& document, int16_t top, int depth = 0) {
@@ -131,7 +102,7 @@ TEST(ClipboardCommands, ASubtreeCopiedFromOneDocumentIsPastedIntoAnotherAndSaved
     const int16_t b = from.space("Beta", a);
     from.space("Gamma", b);
     const int16_t outside = from.space("Outside", root);
-    from.give_text(a, "Some styled text");
+    from.give_styled_text(a, "Some styled text");
     ASSERT_TRUE(make_link(from.document, a, b, "down", "", -1, 0, 0, std::nullopt));
     ASSERT_TRUE(make_link(from.document, b, outside, "away", "", -1, 0, 0, std::nullopt));
     from.view_on(a);
@@ -218,7 +189,7 @@ TEST(ClipboardCommands, DamagedSpacesOnTheClipboardPasteNothing) {
 TEST(ClipboardCommands, ATextWindowInReadingModeCopiesItsWholeTextWithStylesAndPicture) {
   ClipboardTest t;
   const int16_t a = t.space("Alpha", t.document.spaces.root_index());
-  t.give_text(a, "Some\rstyled text");
+  t.give_styled_text(a, "Some\rstyled text");
   t.host.open_text_window(a);
   BookFrameClass* window = as_text_window(t.frame.active_text_window());
   ASSERT_NE(window, nullptr);
@@ -301,8 +272,8 @@ TEST(ClipboardCommands, StyledTextWithItsPictureMovesBetweenEditingWindows) {
   const int16_t root = t.document.spaces.root_index();
   const int16_t from = t.space("From", root);
   const int16_t into = t.space("Into", root);
-  t.give_text(from, "Some styled text");
-  t.give_plain_text(into, "Beforeafter");
+  t.give_styled_text(from, "Some styled text");
+  t.give_text(into, "Beforeafter");
   BookFrameClass* source = t.edit(from);
   select_with_keys(source, 0, 9);
   t.frame.command(c::kCopy);
@@ -341,7 +312,7 @@ TEST(ClipboardCommands, StyledTextWithItsPictureMovesBetweenEditingWindows) {
 TEST(ClipboardCommands, APastedBitmapStandsOnTwoSpacesAtItsOwnSize) {
   ClipboardTest t;
   const int16_t space = t.space("Picture", t.document.spaces.root_index());
-  t.give_plain_text(space, "Above\rBelow");
+  t.give_text(space, "Above\rBelow");
   BookFrameClass* window = t.edit(space);
   select_with_keys(window, 6, 6);
   QImage image(40, 24, QImage::Format_RGB32);
@@ -358,7 +329,6 @@ TEST(ClipboardCommands, APastedBitmapStandsOnTwoSpacesAtItsOwnSize) {
 
 TEST(ClipboardCommands, AMapViewShowsAndSelectsThePastedSpace) {
   ClipboardTest t;
-  join_views(t.frame, t.host);
   const int16_t root = t.document.spaces.root_index();
   const int16_t a = t.space("Alpha", root);
   t.space("Beta", a);
@@ -374,8 +344,6 @@ TEST(ClipboardCommands, AMapViewShowsAndSelectsThePastedSpace) {
   const std::vector<int16_t> children = t.document.spaces.children(root);
   ASSERT_EQ(children.size(), 2u);
   EXPECT_EQ(children.front(), 3);
-  // The map scrolls to it in its animation, then selects it.
-  for (int wait = 0; wait < 150 && pane_of(map)->selected_space() != 3; ++wait) QTest::qWait(20);
   EXPECT_EQ(pane_of(map)->selected_space(), 3);
   save_grab(*map, "clipboard_pasted_in_map");
 }
