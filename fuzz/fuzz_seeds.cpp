@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@
 #include "store/document_generator.h"
 #include "store/structure_edits.h"
 #include "store/text_storage.h"
+#include "files/document_reader.h"
+#include "text/clipboard_formats.h"
 
 namespace {
 
@@ -371,6 +374,43 @@ bool write_options_seeds(const std::filesystem::path& dir) {
   return ok;
 }
 
+// The clipboard formats of what the small document holds: its subtrees copied as writing
+// spaces (four bytes of size, the spaces, their picture data), the garden's styled text after
+// two bytes of text length, and its picture as a packed bitmap.
+bool write_clipboard_seeds(const std::filesystem::path& small, const std::filesystem::path& dir) {
+  std::ifstream in(small, std::ios::binary);
+  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ConsoleServices services(nullptr, false, 1);
+  Preferences preferences;
+  Document document(services, preferences);
+  load_document_bytes(document, file);
+  bool ok = document.spaces.count() > 1;
+  for (int16_t index = 0; index < document.spaces.count(); ++index) {
+    const std::optional<CopiedSpaces> copied = copy_spaces(document, index);
+    if (!copied) continue;
+    const std::vector<uint8_t> spaces = encode_writing_spaces(*copied);
+    const std::vector<uint8_t> pictures = encode_space_pictures(*copied);
+    std::vector<uint8_t> seed(4);
+    store_u32_le(seed.data(), static_cast<uint32_t>(spaces.size()));
+    seed.insert(seed.end(), spaces.begin(), spaces.end());
+    seed.insert(seed.end(), pictures.begin(), pictures.end());
+    const std::string name = "space-" + std::to_string(index) + ".bin";
+    ok &= write_file(dir / "clipboard-spaces" / name, seed.data(), seed.size());
+
+    TextPaneState pane;
+    if (!show_in_text_window(document.pool, document.spaces.record_at(index), {}, pane, services)) continue;
+    const StyledText styled = styled_range(pane, 0, pane.length());
+    std::vector<uint8_t> text(2);
+    store_u16_le(text.data(), static_cast<uint16_t>(pane.length()));
+    const std::vector<uint8_t> bytes = encode_styled_text(styled);
+    text.insert(text.end(), bytes.begin(), bytes.end());
+    ok &= write_file(dir / "clipboard-text" / name, text.data(), text.size());
+  }
+  const std::vector<uint8_t> bitmap = tiny_bitmap();
+  ok &= write_file(dir / "dib" / "tiny-24.dib", bitmap.data() + 14, bitmap.size() - 14);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -389,12 +429,16 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir / "bitmap", error);
   std::filesystem::create_directories(dir / "twine", error);
   std::filesystem::create_directories(dir / "text", error);
+  std::filesystem::create_directories(dir / "clipboard-text", error);
+  std::filesystem::create_directories(dir / "clipboard-spaces", error);
+  std::filesystem::create_directories(dir / "dib", error);
   if (error) {
     std::fprintf(stderr, "fuzz_seeds: cannot make %s: %s\n", dir.c_str(), error.message().c_str());
     return 1;
   }
   bool ok = write_new(dir / "document" / "new.qmw");
   ok &= write_small(dir / "document" / "small.qmw");
+  ok &= write_clipboard_seeds(dir / "document" / "small.qmw", dir);
   ok &= write_flat(dir / "document" / "flat.qmw");
   ok &= write_chain(dir / "document" / "chain.qmw");
   ok &= write_generated(dir / "document" / "generated-tree.qmw", GeneratorShape::Tree, 1);

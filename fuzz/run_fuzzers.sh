@@ -27,6 +27,9 @@ targets=(
   "fuzz_twine_html twine twee -max_len=65536"
   "fuzz_text_import text text -max_len=40000"
   "fuzz_query query -"
+  "fuzz_styled_text clipboard-text -"
+  "fuzz_writing_spaces clipboard-spaces -"
+  "fuzz_dib dib -"
 )
 
 # Only the targets and the seed maker: the engine is compiled with clang twice (as it is and

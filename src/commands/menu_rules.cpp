@@ -13,12 +13,7 @@ namespace qm::commands {
 namespace {
 
 // Commands whose dialogs or windows come with later work, sorted.
-constexpr std::array kLandsLater{
-    kCut,             // 196 writing spaces and text through the clipboard
-    kCopy,            // 197
-    kPaste,           // 198
-    kKeywords,        // 237
-};
+constexpr std::array<int, 0> kLandsLater{};
 static_assert(std::is_sorted(kLandsLater.begin(), kLandsLater.end()));
 
 // The space title as the text window item shows it: at most 25 characters.

@@ -17,10 +17,12 @@
 #include "commands/command_numbers.h"
 #include "commands/note_tool.h"
 #include "navigation/ui/link_dialogs.h"
+#include "shell/clipboard_commands.h"
 #include "shell/delete_commands.h"
 #include "shell/export_command.h"
 #include "shell/file_commands.h"
 #include "shell/import_commands.h"
+#include "shell/keywords_command.h"
 #include "shell/menu_bar.h"
 #include "shell/navigation_commands.h"
 #include "shell/options_dialogs.h"
@@ -142,6 +144,10 @@ void QuillmarchMDIFrame::command(int number) {
     case c::kExportTwee: export_twee_command(*this); break;
     case c::kPrintSetup: print_setup_command(*this); break;
     case c::kNoteTool: note_tool_command(); break;
+    case c::kCut:
+    case c::kCopy:
+    case c::kPaste: clipboard_command(*this, number); break;
+    case c::kKeywords: keywords_command(*this); break;
     case c::kNavigateTool: navigate_tool_command(); break;
     case c::kClear: clear_command(*this); break;
     case c::kLocate: locate_command(*this); break;

@@ -26,17 +26,11 @@
 #include "widgets/control_text.h"
 #include "shell/frame.h"
 #include "widgets/display_text.h"
+#include "text/ui/clipboard.h"
 
 namespace qm {
 
 using commands::Popup;
-
-namespace {
-
-// The private clipboard format of copied writing spaces.
-const QString kWritingSpaceFormat = QStringLiteral("_WritingSpace");
-
-}  // namespace
 
 MenuBar::MenuBar(QMenuBar* bar, QWidget* window, StateSource state, CommandSink send,
                  QObject* parent)
@@ -191,8 +185,7 @@ commands::MenuState menu_state_of(QuillmarchMDIFrame& frame) {
   state.document_title = qstring_to_display(frame.document_title());
   int16_t current = commands::current_writing_space(state.target);
   if (current >= 0) state.current_space_title = document.spaces.title_of(current);
-  const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-  state.clipboard_has_spaces = clipboard && clipboard->hasFormat(kWritingSpaceFormat);
+  state.clipboard_has_spaces = clipboard_has_spaces(QGuiApplication::clipboard());
   state.palette_exists = frame.tool_palette() != nullptr;
   state.status_bar_shown = frame.status_bar_shown();
   state.views_allowed = document.options.views;

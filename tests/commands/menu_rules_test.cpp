@@ -209,8 +209,8 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
       {Popup::kFile,
        {kNew, kOpen, kSave, kSaveAs, kClose, kImport, kExport, kImportTwine, kExportTwee, kOpenReading, kSaveReading,
         kPrint, kPrintSetup, kDocumentOptions, kExit}},
-      {Popup::kEdit, {kClear, kPreferences}},
-      {Popup::kQuillmarch, {kBrowseLinks, kExplode, kRoadmap}},
+      {Popup::kEdit, {kCut, kCopy, kPaste, kClear, kPreferences}},
+      {Popup::kQuillmarch, {kBrowseLinks, kExplode, kKeywords, kRoadmap}},
       {Popup::kNavigate, {kPreviousPage, kCoverPage, kHistory, kLocate, kFindText}},
       {Popup::kWindows,
        {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView, kNewChartView, kNewTreemapView, kNewOutlineView,
@@ -227,11 +227,9 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
                       kSaveReading, kMarkPage, kFirstBookmark, kLastBookmark, kMarginNote, kDocumentOptions,
                       kPreferences, kPrint, kPrintSetup, kClear, kLocate, kFindText, kRoadmap,
                       kChartRestructureFirst, kChartRestructureSecond, kNewChartView, kNewTreemapView,
-                      kNewOutlineView, kOutlineExpandAll, kOutlineRestructureFirst, kOutlineRestructureSecond}) {
+                      kNewOutlineView, kOutlineExpandAll, kOutlineRestructureFirst, kOutlineRestructureSecond,
+                      kCut, kCopy, kPaste, kKeywords}) {
     EXPECT_FALSE(lands_later(command)) << command;
-  }
-  for (int command : {kCut, kPaste, kKeywords}) {
-    EXPECT_TRUE(lands_later(command)) << command;
   }
 }
 

@@ -150,14 +150,13 @@ TEST(MenuBar, ItemsAndAcceleratorsSendTheirCommands) {
       {Qt::Key_F2, Qt::NoModifier, {commands::kBrowseLinks}},
       {Qt::Key_F1, Qt::NoModifier, {commands::kAbout}},
       {Qt::Key_F12, Qt::NoModifier, {commands::kNewTextWindow}},
-      // Work that lands later is never sent, whichever of its keys is used.
-      {Qt::Key_C, Qt::ControlModifier, {}},
-      {Qt::Key_Insert, Qt::ControlModifier, {}},
+      {Qt::Key_C, Qt::ControlModifier, {commands::kCopy}},
+      {Qt::Key_Insert, Qt::ControlModifier, {commands::kCopy}},
       {Qt::Key_F2, Qt::ShiftModifier, {commands::kRoadmap}},
       {Qt::Key_F9, Qt::NoModifier, {commands::kLocate}},
       {Qt::Key_F, Qt::ControlModifier, {commands::kFindText}},
-      {Qt::Key_F2, Qt::ShiftModifier, {}, top_space},
       // A key whose item the rules gray sends nothing, as the grayed item would not.
+      {Qt::Key_F2, Qt::ShiftModifier, {}, top_space},
       {Qt::Key_T, Qt::ControlModifier, {}, views_refused},
       {Qt::Key_F10, Qt::NoModifier, {}, views_refused},
       {Qt::Key_F2, Qt::NoModifier, {}, top_space},

@@ -481,17 +481,19 @@ void QuillmarchClass::type_text(std::string_view display) {
   edited(model_.replace_selection(host_.document(), std::span(bytes, display.size())), UndoKind::Typing);
 }
 
-void QuillmarchClass::paste_text(std::string_view display, const PastedStyles* styles) {
-  if (!editing_ || display.empty()) return;
-  history_.begin(model_);
-  const auto* bytes = reinterpret_cast<const uint8_t*>(display.data());
-  edited(model_.replace_selection(host_.document(), std::span(bytes, display.size()), true, styles), UndoKind::Paste);
-}
-
 void QuillmarchClass::cut_selection() {
   if (!editing_ || !model_.has_selection()) return;
   history_.begin(model_);
   edited(model_.remove(host_.document(), model_.selection_start(), model_.selection_end()), UndoKind::Cut);
+}
+
+void QuillmarchClass::paste(std::span<const uint8_t> characters, const PastedStyles& styles, bool picture) {
+  if (!editing_ || characters.empty()) return;
+  history_.begin(model_);
+  Document& document = host_.document();
+  edited(picture ? model_.insert(document, model_.selection_start(), characters, &styles, true)
+                 : model_.replace_selection(document, characters, true, &styles),
+         UndoKind::Paste);
 }
 
 void QuillmarchClass::apply_style(const StyleChange& change) {

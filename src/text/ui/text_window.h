@@ -160,11 +160,11 @@ class QuillmarchClass : public QAbstractScrollArea, public RibbonTarget {
   // Types text as a person does (display set), replacing the selection; a carriage return
   // included. Nothing outside editing mode.
   void type_text(std::string_view display);
-  // The clipboard's edits, each one step of the history: the selection replaced by pasted
-  // text (display set) with its runs and pictures, or none for plain text; the selection
-  // deleted after it was copied. Nothing outside editing mode.
-  void paste_text(std::string_view display, const PastedStyles* styles);
+  // The clipboard's edits, nothing outside editing mode: Cut deletes the selection; Paste
+  // puts the characters with their styles and pictures in place of the selection, or, for a
+  // pasted picture, before it without deleting it.
   void cut_selection();
+  void paste(std::span<const uint8_t> characters, const PastedStyles& styles, bool picture);
   // The style change of the ribbon's controls and the keys, on the selection.
   void apply_style(const StyleChange& change) override;
   void toggle_face(uint8_t bit);
