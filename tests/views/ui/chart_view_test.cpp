@@ -4,6 +4,7 @@
 #include "views/ui/map_view_fixture.h"
 
 #include <QComboBox>
+#include <QApplication>
 #include <map>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -260,6 +261,103 @@ TEST_F(ChartViewTest, ARightReleaseDuringADragEndsTheWholeDrag) {
   QTest::mouseRelease(surface(frame), Qt::LeftButton, {}, onto);
   EXPECT_EQ(children(root()), "A B");
   testing::save_grab(*frame, QStringLiteral("chart_after_right_release"));
+}
+
+TEST_F(ChartViewTest, ADragPastTheEdgeScrollsAndTheStatusBarNamesTheBox) {
+  generate(200, GeneratorShape::Flat);
+  ChartFrameClass* frame = open_chart(root());
+  ASSERT_NE(frame, nullptr);
+  const int16_t first = document.spaces.node_at(root()).first_child;
+  frame->pane()->verticalScrollBar()->setValue(0);
+  const QPoint from = centre_of(frame, root());
+  move_to(surface(frame), from);
+  EXPECT_EQ(host->status.toStdString(), document.spaces.title_of(root()));
+  move_to(surface(frame), QPoint(700, 5));
+  EXPECT_EQ(host->status, "");
+  const int height = surface(frame)->height();
+  QTest::mousePress(surface(frame), Qt::LeftButton, {}, centre_of(frame, first));
+  const QPoint below(300, height + 5);
+  move_to(surface(frame), below);
+  EXPECT_EQ(frame->pane()->scroll_position().y(), height / 3);
+  move_to(surface(frame), QPoint(300, -5));
+  EXPECT_EQ(frame->pane()->scroll_position().y(), 0);
+  QTest::mouseRelease(surface(frame), Qt::LeftButton, {}, QPoint(300, -5));
+  EXPECT_EQ(document.spaces.node_at(root()).first_child, first);
+}
+
+TEST_F(ChartViewTest, TheContextMenuOfABoxActsOnIt) {
+  const int16_t a = child("A", root());
+  const int16_t a1 = child("A1", a);
+  ChartFrameClass* frame = open_chart(a);
+  ASSERT_NE(frame, nullptr);
+  {
+    MenuAnswers answers({QStringLiteral("Focus")});
+    QTest::mousePress(surface(frame), Qt::RightButton, {}, centre_of(frame, a));
+    QTest::mouseRelease(surface(frame), Qt::RightButton, {}, centre_of(frame, a));
+    ASSERT_EQ(answers.shown(), std::vector<QString>{"Open|Focus|Rename|Links|Roadmap|Create Sibling|Create Child"});
+  }
+  EXPECT_EQ(frame->focus(), a);
+  EXPECT_EQ(frame->selected(), a);
+  {
+    MenuAnswers answers({QStringLiteral("Open")});
+    QTest::mousePress(surface(frame), Qt::RightButton, {}, centre_of(frame, a1));
+    QTest::mouseRelease(surface(frame), Qt::RightButton, {}, centre_of(frame, a1));
+  }
+  EXPECT_EQ(host->text_windows, std::vector<int16_t>{a1});
+  // The root and the background offer none: the press passes without a menu.
+  frame->pane()->focus_on(root());
+  QTest::mousePress(surface(frame), Qt::RightButton, {}, centre_of(frame, root()));
+  QTest::mousePress(surface(frame), Qt::RightButton, {}, QPoint(700, 20));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(ChartViewTest, TheLinkToolLinksTheSelectedSpaceToTheBoxUnderTheRelease) {
+  struct Row {
+    const char* name;
+    bool ok;
+    bool onto_map;  // released over a map view beside the chart
+    int links;
+  };
+  const Row rows[] = {
+      {"ok", true, false, 1},
+      {"cancel", false, false, 0},
+      {"onto a map", true, true, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    document.make_new();
+    const int16_t quay = child("Quay", root());
+    const int16_t tower = child("Tower", root());
+    MapFrameClass* map = nullptr;
+    if (row.onto_map) {
+      map = open_map_view(*host, quay, QRect(500, 0, 480, 420));
+      ASSERT_NE(map, nullptr);
+      map->activated();
+    }
+    ChartFrameClass* frame = open_chart(quay, QRect(0, 0, 480, 420));
+    ASSERT_NE(frame, nullptr);
+    host->link_tool_releases = 0;
+    frame->command(c::kLinkTool);
+    ASSERT_TRUE(frame->pane()->drawing_link());
+    const QPoint global = row.onto_map ? map->pane()->viewport()->mapToGlobal(map->pane()->box_rect(tower).center() -
+                                                                              map->pane()->scroll_position())
+                                       : surface(frame)->mapToGlobal(centre_of(frame, tower));
+    const QPoint at = surface(frame)->mapFromGlobal(global);
+    answer_link_editor(QStringLiteral("Walk"), row.ok);
+    QTest::mouseRelease(surface(frame), Qt::LeftButton, {}, at);
+    EXPECT_FALSE(frame->pane()->drawing_link());
+    EXPECT_EQ(host->link_tool_releases, 1);
+    ASSERT_EQ(document.links.count(), row.links);
+    if (row.links) {
+      LinkRecord record;
+      ASSERT_EQ(document.links.read(0, &record, nullptr, nullptr), LinkReadStatus::Done);
+      EXPECT_EQ(document.spaces.index_of(record.source()), quay);
+      EXPECT_EQ(document.spaces.index_of(record.destination()), tower);
+    }
+    // The view that took the drop selects the destination, whatever the editor said.
+    EXPECT_EQ(row.onto_map ? map->selected() : frame->selected(), tower);
+    area->closeAllSubWindows();
+  }
 }
 
 TEST_F(ChartViewTest, DoubleClicksFocusWithShiftElseOpenATextWindow) {
