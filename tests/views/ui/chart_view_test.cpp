@@ -515,6 +515,66 @@ TEST_F(ChartPrintTest, ASmallChartPrintsOnOnePageAtOnePointAPixel) {
     EXPECT_TRUE(texts->front().contains(QLatin1String(title))) << title;
 }
 
+// A page of 850 x 1100 pixels at 100 dots an inch, half-inch margins: the printed picture.
+class ImagePage : public PrintPage {
+ public:
+  explicit ImagePage(QImage& page) : page_(page) {}
+  bool start_document(const QString&) override {
+    page_ = QImage(850, 1100, QImage::Format_RGB32);
+    page_.setDotsPerMeterX(3937);
+    page_.setDotsPerMeterY(3937);
+    return true;
+  }
+  bool start_page() override {
+    page_.fill(Qt::white);
+    return true;
+  }
+  QPaintDevice* device() override { return &page_; }
+  QRect printable() const override { return QRect(50, 50, 750, 1000); }
+  int colours() const override { return 256; }
+  bool end_page() override { return true; }
+  void end_document() override {}
+
+ private:
+  QImage& page_;
+};
+
+// One screen pixel prints as one point: at 100 dots an inch the chart's 20-pixel border and
+// boxes keep their proportions instead of being stretched over the page.
+TEST_F(ChartViewTest, AChartThatFitsPrintsAtOnePointAPixel) {
+  child("Quay", root());
+  child("Tower", root());
+  ChartFrameClass* frame = open_chart(root());
+  ASSERT_NE(frame, nullptr);
+  QImage page;
+  host->make_printer = [&page] { return std::make_unique<ImagePage>(page); };
+  frame->pane()->print_chart();
+  ASSERT_FALSE(page.isNull());
+  int left = page.width(), right = -1, top = page.height(), bottom = -1;
+  for (int y = 0; y < page.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+    for (int x = 0; x < page.width(); ++x) {
+      if (line[x] == qRgb(255, 255, 255)) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  const double k = 100.0 / 72.0;
+  // The area runs from the root's left stub (-6) less 20 to the children's shadows (234) and
+  // 20 more; the page's printable area begins at 50.
+  EXPECT_NEAR(left, 50 + 14 * k, 2);
+  EXPECT_NEAR(right, 50 + 254 * k, 2);
+  // Two leaves: boxes from the first child's top to the last child's shadow, 17 + 13 + 2 high.
+  EXPECT_NEAR(bottom - top, 32 * k, 3);
+  EXPECT_NEAR(top, 50 + 20 * k, 2);
+  QWidget holder;
+  holder.resize(page.size());
+  const QString path = testing::save_grab(holder, QStringLiteral("chart_print_page"));
+  if (!path.isEmpty()) page.save(path);
+}
+
 // 299 leaves at "Normal" make an area 5,119 pixels high (17 a leaf, less the last gap, and 20
 // around): at 300 dots an inch that is 21,329 dots over pages of 3,000, so eight pages.
 TEST_F(ChartPrintTest, ATallChartPrintsOverSeveralPagesInOrder) {
