@@ -141,9 +141,6 @@ class ChartFrameClass : public ViewFrame {
   ChartBar* bar() const { return bar_; }
   int size_code() const { return chart_size_code(view_setting()); }
 
- protected:
-  void activated() override;
-
  private:
   ChartClass* pane_ = nullptr;
   ChartBar* bar_ = nullptr;
