@@ -13,7 +13,7 @@ namespace {
 constexpr std::array kNamedInColourRange{
     kCreateTool, kNoteTool, kNavigateTool, kNewTreemapView, kNewMapView, kDocumentStatus,
     kSelectionTool, kLinkTool, kTunnelTool, kColourTool, kToolPalette, kNewChartView,
-    kSpaceStatus, kTile, kCascade, kMapCleanUp, kStatusBar, kUndo, kRoadmap,
+    kSpaceStatus, kTile, kCascade, kMapCleanUp, kStatusBar, kUndo, kRedo, kRoadmap,
     kMeterTexture, kMeterTexture + 1, kMeterTexture + 2, kMeterUser, kDestroyWindowMessage,
 };
 

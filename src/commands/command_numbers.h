@@ -24,6 +24,7 @@ inline constexpr int kExit = 107;
 
 // Edit
 inline constexpr int kUndo = 772;
+inline constexpr int kRedo = 773;
 inline constexpr int kCut = 196;
 inline constexpr int kCopy = 197;
 inline constexpr int kPaste = 198;

@@ -14,23 +14,10 @@ namespace {
 
 // Commands whose dialogs or windows come with later work, sorted.
 constexpr std::array kLandsLater{
-    kClear,           // 105 deleting a space through the delete dialog
-    kLocate,          // 110
-    kFindText,        // 118
-    kEditMode,        // 142
     kCut,             // 196 writing spaces and text through the clipboard
     kCopy,            // 197
     kPaste,           // 198
-    kSelectAll,       // 199
-    kNewOutlineView,           // 220
-    kPrintSetup,               // 221
-    kPrint,                    // 222
-    kOutlineExpandAll,         // 223
-    kOutlineRestructureFirst,  // 229
-    kOutlineRestructureSecond, // 230
     kKeywords,        // 237
-    kNewTreemapView,  // 302
-    kRoadmap,         // 1003
 };
 static_assert(std::is_sorted(kLandsLater.begin(), kLandsLater.end()));
 
@@ -53,12 +40,26 @@ struct Rules {
           case kClose:
             item.enabled = loaded();
             break;
+          // Printing needs no document: the set-up works on the printer alone, and a print
+          // with nothing to print prints nothing.
+          case kPrint: case kPrintSetup: item.enabled = true; break;
           default: break;
         }
         break;
       case Popup::kEdit:
         switch (item.command) {
-          case kUndo: item.enabled = false; break;
+          case kUndo:
+          case kRedo: {
+            // An editing text window's history names what the item takes back or brings again.
+            const std::string& name = item.command == kUndo ? state.undo_name : state.redo_name;
+            const bool editing = to == CommandTarget::kTextWindow && target.text_window_editing;
+            item.enabled = editing && !name.empty();
+            const char* word = item.command == kUndo ? "&Undo" : "&Redo";
+            // The pane takes Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z itself; only Undo shows its key.
+            const char* key = item.command == kUndo ? "\t^Z" : "";
+            item.text = std::string(word) + (item.enabled ? " " + name : std::string()) + key;
+            break;
+          }
           case kCopy: item.enabled = to != CommandTarget::kNone; break;
           case kCut: case kClear:
             item.enabled = to == CommandTarget::kCurrentView ||

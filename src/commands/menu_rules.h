@@ -30,6 +30,10 @@ struct MenuState {
   bool status_bar_shown = true;
   bool views_allowed = true;           // the document option that allows views
   bool control_strips_shown = true;
+  // What Undo and Redo of the active editing text window would take back or bring again
+  // ("Typing", "Style", ...); empty when its history holds nothing that way.
+  std::string undo_name;
+  std::string redo_name;
 };
 
 // One item as it must look after the popup's rules ran. Separators never appear here.

@@ -37,6 +37,7 @@ constexpr std::array kFileItems{
 
 constexpr std::array kEditItems{
     MenuItem{kUndo, "&Undo\t^Z"},
+    MenuItem{kRedo, "&Redo"},
     kSeparator,
     MenuItem{kCut, "Cu&t\t^X"},
     MenuItem{kCopy, "&Copy\t^C"},

@@ -13,6 +13,7 @@
 
 #include "files/work_slices.h"
 #include "navigation/query.h"
+#include "text/text_hit_test.h"
 
 namespace qm {
 
@@ -88,9 +89,10 @@ std::optional<std::vector<FindMatch>> find_text(const Document& document, const 
       bool matched = query.empty();
       if (!matched) {
         const WritingSpace& record = spaces.record_at(i);
+        // A space without text is still tested on its title and its note: an empty space
+        // whose title matches is found with Search titles on.
         const std::span<const uint8_t> text = stored_text(document.pool, record);
-        if (text.empty()) continue;
-        matched = stored_query.evaluate(text).value;
+        matched = !text.empty() && stored_query.evaluate(text).value;
         if (!matched && options.search_titles) {
           matched = i == root ? display_query.evaluate(spaces.title_of(i)).value
                               : stored_query.evaluate(bytes_of(record.title.view())).value;
@@ -119,9 +121,23 @@ std::optional<FindHit> find_in_space(const Document& document, int16_t index, st
   const Query parsed(compared, ignore_case ? stored_to_display_upper_map() : stored_to_display_map());
   const std::span<const uint8_t> text = stored_text(document.pool, document.spaces.record_at(index));
   if (text.empty()) return std::nullopt;
-  const QueryResult result = parsed.evaluate(text);
-  if (!result.value || result.hit < 0) return std::nullopt;
-  return FindHit{result.hit, result.hit + static_cast<int32_t>(parsed.length())};
+  const QueryMatch found = parsed.match(text);
+  if (!found.value || found.hit < 0) return std::nullopt;
+  // The term that was found, never past the text's end.
+  const int32_t end = std::min<int32_t>(found.hit + found.length, static_cast<int32_t>(text.size()));
+  return FindHit{found.hit, end};
+}
+
+std::optional<PaneRect> hit_frame_rect(const TextLayout& layout, int first_visible, const FindHit& hit) {
+  const int32_t start = std::clamp<int32_t>(hit.start, 0, layout.text_length());
+  const int32_t end = std::clamp<int32_t>(hit.end, start, layout.text_length());
+  if (end <= start) return std::nullopt;
+  const int line = layout.line_of_position(start);
+  const int32_t last = std::min(end, layout.line_end(line)) - 1;
+  const TextPoint from = position_to_point(layout, first_visible, start, CharacterSide::Before);
+  const TextPoint to = position_to_point(layout, first_visible, std::max(last, start), CharacterSide::After);
+  const int32_t bottom = layout.area().rect.top + from.bottom;
+  return PaneRect{from.x, bottom - from.height, std::max(to.x, from.x + 1), bottom};
 }
 
 }  // namespace qm

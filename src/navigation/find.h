@@ -14,6 +14,8 @@
 
 #include "store/document.h"
 #include "text/margin_notes.h"
+#include "text/text_area.h"
+#include "text/text_layout.h"
 
 namespace qm {
 
@@ -40,14 +42,14 @@ struct FindMeter {
 };
 
 // Runs Find. Nothing (the dialog's list is left as it is) when the query is empty and no
-// keyword is chosen. Otherwise the matching spaces in index order. A keyword index outside the
+// keyword is chosen. A space with an empty text is matched on its title and its note only. Otherwise the matching spaces in index order. A keyword index outside the
 // table matches no space. `notes` may be null when there is no reading; margin notes are then
 // not searched.
 std::optional<std::vector<FindMatch>> find_text(const Document& document, const MarginNoteTable* notes,
                                                 const FindOptions& options, const FindMeter* meter = nullptr);
 
 // The first hit of a query in one space's text: start is the position of the last term found,
-// end is start plus the length of the whole query. Nothing when the index is outside the
+// end is start plus that term's length (within the text). Nothing when the index is outside the
 // document, the text is empty, the query is false over it, or it is true without a found term.
 struct FindHit {
   int32_t start = 0;
@@ -56,5 +58,10 @@ struct FindHit {
 };
 std::optional<FindHit> find_in_space(const Document& document, int16_t index, std::string_view query,
                                      bool ignore_case);
+
+// Where the frame around a hit goes in a pane laid out from first_visible: from the x before
+// the hit's first character to the x before its end, over its first line's height; a hit that
+// runs onto later lines is framed to the end of its first line. None for an empty hit.
+std::optional<PaneRect> hit_frame_rect(const TextLayout& layout, int first_visible, const FindHit& hit);
 
 }  // namespace qm

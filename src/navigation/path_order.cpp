@@ -131,9 +131,12 @@ PathBrowserNames path_browser_names(const Document& document, int16_t shown_inde
 }
 
 PathList path_list(const Document& document, std::string_view combo_text, int16_t shown_index) {
+  return stored_path_list(document, stored_path_name(combo_text.substr(0, kPathListNameLimit)), shown_index);
+}
+
+PathList stored_path_list(const Document& document, std::string_view stored_name, int16_t shown_index) {
   PathList out;
-  const std::string name = stored_path_name(combo_text.substr(0, kPathListNameLimit));
-  for (int16_t space : path_order(document, name)) {
+  for (int16_t space : path_order(document, stored_name)) {
     if (space == shown_index) out.highlighted = static_cast<int>(out.items.size());
     out.items.push_back({space, document.spaces.title_of(space)});
   }

@@ -65,6 +65,8 @@ struct PathList {
   bool operator==(const PathList&) const = default;
 };
 PathList path_list(const Document& document, std::string_view combo_text, int16_t shown_index);
+// The same for a path named as the links store it (stored set, compared byte for byte).
+PathList stored_path_list(const Document& document, std::string_view stored_name, int16_t shown_index);
 
 // The locate box's list: every writing space but the root, in index order, by title.
 std::vector<SpaceItem> locate_list(const Document& document);

@@ -206,16 +206,17 @@ void Query::parse(std::string_view query, const ByteMap& map, std::vector<Token>
   for (const std::size_t group : open) out[group].group_end = out.size();
 }
 
-QueryResult Query::run(const std::vector<Token>& tokens, std::span<const uint8_t> text) {
+QueryMatch Query::run(const std::vector<Token>& tokens, std::span<const uint8_t> text) {
   // One level per group being evaluated; the outer levels wait on `outer`, which stays empty
   // (and unallocated) for a query without groups.
   struct Level {
     bool result = false;
     bool negated = false;
     int32_t hit = -1;
+    int32_t length = 0;  // of the term found at hit
     std::size_t end = 0;  // the token after the level's last
   };
-  Level level{false, false, -1, tokens.size()};
+  Level level{false, false, -1, 0, tokens.size()};
   std::vector<Level> outer;
   std::size_t i = 0;
   while (true) {
@@ -223,10 +224,14 @@ QueryResult Query::run(const std::vector<Token>& tokens, std::span<const uint8_t
       const std::size_t after = level.end;
       const bool value = level.result;
       const int32_t hit = value ? level.hit : -1;
-      if (outer.empty()) return {value, hit};
+      const int32_t length = hit >= 0 ? level.length : 0;
+      if (outer.empty()) return {value, hit, length};
       level = outer.back();
       outer.pop_back();
-      if (hit >= 0) level.hit = hit;
+      if (hit >= 0) {
+        level.hit = hit;
+        level.length = length;
+      }
       level.result = value != level.negated;
       level.negated = false;
       i = after;
@@ -253,11 +258,14 @@ QueryResult Query::run(const std::vector<Token>& tokens, std::span<const uint8_t
         break;
       case Token::Kind::Group:
         outer.push_back(level);
-        level = Level{false, false, -1, token.group_end};
+        level = Level{false, false, -1, 0, token.group_end};
         break;
       case Token::Kind::Term: {
         const int32_t at = token.search->find(text);
-        if (at >= 0) level.hit = at;
+        if (at >= 0) {
+          level.hit = at;
+          level.length = static_cast<int32_t>(token.search->length());
+        }
         level.result = (at >= 0) != level.negated;
         level.negated = false;
         break;
@@ -298,10 +306,13 @@ Query::Query(Query&&) noexcept = default;
 Query& Query::operator=(Query&&) noexcept = default;
 Query::~Query() = default;
 
-QueryResult Query::evaluate(std::span<const uint8_t> text) const { return run(tokens_, text); }
+QueryResult Query::evaluate(std::span<const uint8_t> text) const {
+  const QueryMatch found = run(tokens_, text);
+  return {found.value, found.hit};
+}
 
 QueryResult Query::evaluate(std::string_view text) const {
-  return run(tokens_, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+  return evaluate(std::span<const uint8_t>{reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
 std::string Query::dump() const {

@@ -69,6 +69,15 @@ struct QueryResult {
   bool operator==(const QueryResult&) const = default;
 };
 
+// A query's value with the place and length of the term whose position is the hit: what a
+// found place covers, where the whole query's length would run past the term.
+struct QueryMatch {
+  bool value = false;
+  int32_t hit = -1;
+  int32_t length = 0;  // of the term found at hit; 0 when hit is -1
+  bool operator==(const QueryMatch&) const = default;
+};
+
 class Query {
  public:
   // Reads the query (the compared set, usually the display set, upper-cased by the caller
@@ -81,6 +90,7 @@ class Query {
 
   QueryResult evaluate(std::span<const uint8_t> text) const;
   QueryResult evaluate(std::string_view text) const;
+  QueryMatch match(std::span<const uint8_t> text) const { return run(tokens_, text); }
   // Characters of the whole query string (the end of a hit is its start plus this).
   std::size_t length() const { return length_; }
   bool empty() const { return length_ == 0; }
@@ -91,7 +101,7 @@ class Query {
  private:
   struct Token;
   static void parse(std::string_view query, const ByteMap& map, std::vector<Token>& out);
-  static QueryResult run(const std::vector<Token>& tokens, std::span<const uint8_t> text);
+  static QueryMatch run(const std::vector<Token>& tokens, std::span<const uint8_t> text);
   static void dump_tokens(const std::vector<Token>& tokens, std::string& out);
 
   std::vector<Token> tokens_;

@@ -17,12 +17,15 @@
 #include "commands/command_numbers.h"
 #include "commands/note_tool.h"
 #include "navigation/ui/link_dialogs.h"
+#include "shell/delete_commands.h"
 #include "shell/export_command.h"
 #include "shell/file_commands.h"
 #include "shell/import_commands.h"
 #include "shell/menu_bar.h"
+#include "shell/navigation_commands.h"
 #include "shell/options_dialogs.h"
 #include "shell/preferences_dialog.h"
+#include "shell/print_service.h"
 #include "shell/reading_commands.h"
 #include "shell/status_dialogs.h"
 #include "shell/tool_palette.h"
@@ -49,7 +52,8 @@ QMdiSubWindow* enclosing_window(QObject* object) {
 }  // namespace
 
 QuillmarchMDIFrame::QuillmarchMDIFrame(Services& services, Document& document, Reading& reading, QWidget* parent)
-    : QMainWindow(parent), services_(services), document_(document), reading_(reading) {
+    : QMainWindow(parent), services_(services), document_(document), reading_(reading),
+      print_service_(std::make_unique<PrintService>(services)) {
   setObjectName("QuillmarchMDIFrame");
   client_ = new QWidget(this);
   workspace_ = new QMdiArea(client_);
@@ -83,6 +87,7 @@ QuillmarchMDIFrame::~QuillmarchMDIFrame() {
 
 void QuillmarchMDIFrame::command(int number) {
   namespace c = commands;
+  commit_text_windows(number);
   switch (number) {
     case c::kNew: new_command(*this); break;
     case c::kOpen: open_command(*this); break;
@@ -135,8 +140,13 @@ void QuillmarchMDIFrame::command(int number) {
     case c::kExplode: explode_command(*this); break;
     case c::kImportTwine: import_twine_command(*this); break;
     case c::kExportTwee: export_twee_command(*this); break;
+    case c::kPrintSetup: print_setup_command(*this); break;
     case c::kNoteTool: note_tool_command(); break;
     case c::kNavigateTool: navigate_tool_command(); break;
+    case c::kClear: clear_command(*this); break;
+    case c::kLocate: locate_command(*this); break;
+    case c::kFindText: find_text_command(*this); break;
+    case c::kRoadmap: roadmap_command(*this, commands::current_writing_space(target_state())); break;
     case c::kSelectionTool:
     case c::kCreateTool:
       if (TOOLBARX* palette = tool_palette_of(*this)) palette->check_tool(number);
@@ -387,6 +397,7 @@ void QuillmarchMDIFrame::destroy_later(QWidget* window) {
 }
 
 void QuillmarchMDIFrame::closeEvent(QCloseEvent* event) {
+  commit_text_windows();
   if (query_save(*this) == QuerySave::Cancel) {
     event->ignore();
     return;

@@ -15,6 +15,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,7 @@ class QLabel;
 
 namespace qm {
 
+class PrintService;
 class Reading;
 class ViewHost;
 
@@ -64,6 +66,11 @@ class QuillmarchMDIFrame : public QMainWindow {
 
   // Every command number ends here (the frame's command dispatch).
   void command(int number);
+  // Every text window in editing mode writes its changed text back into its space, so that
+  // what reads the document's texts (saving, the save question, export, find ...) reads what
+  // the author sees. Before a command that works on the pane's own copy (undo, the
+  // clipboard, Clear, Select all, colours) nothing is written.
+  void commit_text_windows(int before_command = 0);
 
   // "Quillmarch: %Fs" with the document title.
   void set_frame_title();
@@ -137,6 +144,9 @@ class QuillmarchMDIFrame : public QMainWindow {
   // The modifier keys held, read by the navigate tool (Shift: back, Control: the link list).
   std::function<Qt::KeyboardModifiers()> modifier_keys;
 
+  // The printing service of the run: the printer chosen last and its dialogs.
+  PrintService& print_service() { return *print_service_; }
+
   // Where the preferences are read from and written to.
   std::string preferences_path;
 
@@ -180,6 +190,7 @@ class QuillmarchMDIFrame : public QMainWindow {
   Document& document_;
   Reading& reading_;
   ViewHost* view_host_ = nullptr;
+  std::unique_ptr<PrintService> print_service_;
   QMdiArea* workspace_ = nullptr;
   QLabel* status_bar_ = nullptr;
   QWidget* client_ = nullptr;

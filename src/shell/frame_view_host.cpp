@@ -5,6 +5,9 @@
 #include <QToolButton>
 
 #include "commands/command_numbers.h"
+#include "shell/print_service.h"
+#include "shell/delete_commands.h"
+#include "shell/navigation_commands.h"
 #include "shell/tool_palette.h"
 #include "shell/window_walks.h"
 #include "store/keywords.h"
@@ -77,6 +80,15 @@ int16_t FrameViewHost::text_window_space(QMdiSubWindow* window) {
 QMdiSubWindow* FrameViewHost::add_window(QWidget* view_frame) {
   return frame_.workspace()->addSubWindow(view_frame);
 }
+
+std::unique_ptr<PrintPage> FrameViewHost::printer() {
+  return frame_.print_service().choose_printer(frame_.workspace(), 0);
+}
+
+Printing* FrameViewHost::printing() { return &frame_.print_service(); }
+void FrameViewHost::delete_current_space() { delete_space_command(frame_, current_space()); }
+
+void FrameViewHost::roadmap(int16_t space) { roadmap_command(frame_, space); }
 
 void FrameViewHost::space_retitled(int16_t space) { WINNAMER(frame_, space); }
 

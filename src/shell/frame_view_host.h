@@ -37,8 +37,12 @@ class FrameViewHost : public ViewHost, public TextWindowHost {
   QMdiSubWindow* add_window(QWidget* view_frame) override;
   void view_closed(QMdiSubWindow* window) override { frame_.window_closing(window); }
   void space_retitled(int16_t space) override;
-  // Deleting a space comes with the structure-editing commands: nothing yet.
-  void delete_current_space() override {}
+  // The print dialog of the printing service, without page numbers.
+  std::unique_ptr<PrintPage> printer() override;
+  // The Delete command on the current space, with the delete dialog when it has children.
+  void delete_current_space() override;
+  // The roadmap of the space; a centre chosen with "Locate" is located in the current view.
+  void roadmap(int16_t space) override;
 
   // TextWindowHost
   void command(int number) override { frame_.command(number); }
@@ -50,6 +54,8 @@ class FrameViewHost : public ViewHost, public TextWindowHost {
   void carry_out(const Move& move) override;
   void complete_tunnel_at(QWidget* owner, int16_t destination) override;
   PageSounds* page_sounds() override { return &page_sounds_; }
+  Printing* printing() override;
+  void drop_dragged_link(QWidget* owner, const DraggedLink& link, const QPoint& global) override;
 
  private:
   QuillmarchMDIFrame& frame_;

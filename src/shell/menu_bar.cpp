@@ -22,6 +22,7 @@
 #include "commands/accelerators.h"
 #include "commands/command_numbers.h"
 #include "navigation/reading.h"
+#include "text/ui/text_window.h"
 #include "widgets/control_text.h"
 #include "shell/frame.h"
 #include "widgets/display_text.h"
@@ -201,6 +202,11 @@ commands::MenuState menu_state_of(QuillmarchMDIFrame& frame) {
   if (state.target.has_text_window && document.spaces.valid(state.target.text_window_space)) {
     state.page_marked =
         bookmarks.bookmark_of(document.spaces.record_at(state.target.text_window_space).identity()) >= 0;
+  }
+  if (BookFrameClass* text = as_text_window(frame.active_text_window()); text != nullptr && text->editing()) {
+    const EditHistory& history = text->pane()->history();
+    if (history.can_undo()) state.undo_name = std::string(undo_kind_name(history.undo_kind()));
+    if (history.can_redo()) state.redo_name = std::string(undo_kind_name(history.redo_kind()));
   }
   return state;
 }

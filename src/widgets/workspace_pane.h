@@ -4,6 +4,7 @@
 
 #include <QMdiSubWindow>
 #include <cstdint>
+#include <vector>
 
 #include "commands/command_target.h"
 #include "files/document_records.h"
@@ -35,6 +36,11 @@ class WorkspacePane {
   // A command the frame passes to the command target (colours, clean up, rename, browse
   // links, ...). False when the pane does not handle it.
   virtual bool command(int /*number*/) { return false; }
+  // A writing space was deleted: every index the window keeps (a view's focus and selected
+  // space) takes its new number, -1 for a space that is gone. `renumbering` holds, for every
+  // index before the deletion, the index after it. A window that keeps identities has nothing
+  // to do.
+  virtual void renumber_after_delete(const std::vector<int16_t>& /*renumbering*/) {}
 };
 
 // The pane of a workspace window (the window itself or its widget), or nullptr when the

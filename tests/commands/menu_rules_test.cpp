@@ -208,12 +208,13 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
   const Row rows[] = {
       {Popup::kFile,
        {kNew, kOpen, kSave, kSaveAs, kClose, kImport, kExport, kImportTwine, kExportTwee, kOpenReading, kSaveReading,
-        kDocumentOptions, kExit}},
-      // Clear deletes through the delete dialog, which comes later.
-      {Popup::kEdit, {kPreferences}},
-      {Popup::kQuillmarch, {kBrowseLinks, kExplode}},
-      {Popup::kNavigate, {kPreviousPage, kCoverPage, kHistory}},
-      {Popup::kWindows, {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView, kNewChartView, kNewTextWindow}},
+        kPrint, kPrintSetup, kDocumentOptions, kExit}},
+      {Popup::kEdit, {kClear, kPreferences}},
+      {Popup::kQuillmarch, {kBrowseLinks, kExplode, kRoadmap}},
+      {Popup::kNavigate, {kPreviousPage, kCoverPage, kHistory, kLocate, kFindText}},
+      {Popup::kWindows,
+       {kCascade, kTile, kToolPalette, kStatusBar, kNewMapView, kNewChartView, kNewTreemapView, kNewOutlineView,
+        kNewTextWindow}},
       {Popup::kHelp, {kDocumentStatus, kSpaceStatus, kAbout}},
   };
   for (const Row& row : rows) {
@@ -224,10 +225,12 @@ TEST(MenuRules, LaterCommandsStayGrayedWhateverTheRulesSay) {
   for (int command : {kRename, kCreateTool, kNoteTool, kNavigateTool, kSelectionTool, kLinkTool,
                       kTunnelTool, kColourless, kFirstColour + 7, kMapCleanUp, kHistory, kOpenReading,
                       kSaveReading, kMarkPage, kFirstBookmark, kLastBookmark, kMarginNote, kDocumentOptions,
-                      kPreferences, kChartRestructureFirst, kChartRestructureSecond, kNewChartView}) {
+                      kPreferences, kPrint, kPrintSetup, kClear, kLocate, kFindText, kRoadmap,
+                      kChartRestructureFirst, kChartRestructureSecond, kNewChartView, kNewTreemapView,
+                      kNewOutlineView, kOutlineExpandAll, kOutlineRestructureFirst, kOutlineRestructureSecond}) {
     EXPECT_FALSE(lands_later(command)) << command;
   }
-  for (int command : {kOutlineExpandAll, kOutlineRestructureSecond}) {
+  for (int command : {kCut, kPaste, kKeywords}) {
     EXPECT_TRUE(lands_later(command)) << command;
   }
 }

@@ -66,8 +66,10 @@ TEST_F(FindTest, ListsTheMatchingSpacesInIndexOrder) {
       {{"CAF\xC9 CR\xC8ME", -1, true, false, false}, "Caf\xE9"},
       {{"caf\xC9", -1, true, false, false}, "Caf\xE9"},
       {{"Caf\xE9", -1, false, true, false}, "Caf\xE9"},        // the title, converted to display
-      {{"Untitled", -1, false, true, false}, ""},             // the root has no text
-      {{"Empty", -1, false, true, false}, ""},                // an empty text is passed over
+      {{"Untitled", -1, false, true, false}, "Untitled"},     // the root has no text, but a title
+      {{"Empty", -1, false, true, false}, "Empty"},           // an empty text: still its title
+      {{"Empty", -1, false, false, false}, ""},               // but never its text
+      {{"secret", -1, false, false, true}, "Empty"},          // and its note
       {{"", pets, false, false, false}, "Cats, Empty"},
       {{"cat", pets, false, false, false}, "Cats"},
       {{"dog", pets, false, false, false}, ""},
@@ -75,7 +77,7 @@ TEST_F(FindTest, ListsTheMatchingSpacesInIndexOrder) {
       {{"Secret", -1, false, false, false}, ""},
       {{"Secret", -1, false, false, true}, "Noted"},
       {{"SECRET", -1, false, false, true}, ""},
-      {{"SECRET", -1, true, false, true}, "Noted"},
+      {{"SECRET", -1, true, false, true}, "Empty, Noted"},
       {{"plain&Secret", -1, false, false, true}, ""},         // each field is evaluated alone
   };
   for (const Case& c : cases) {
@@ -149,8 +151,10 @@ TEST_F(FindTest, FindsTheFirstHitInASpace) {
       {"Both", "dog", false, FindHit{8, 11}},
       {"Both", "DOG", true, FindHit{8, 11}},
       {"Both", "DOG", false, std::nullopt},
-      {"Both", "cat|dog", false, FindHit{0, 7}},  // the end counts the whole query
-      {"Both", "cat&dog", false, FindHit{8, 15}},
+      {"Both", "cat|dog", false, FindHit{0, 3}},  // the end is the found term's, not the query's
+      {"Both", "cat&dog", false, FindHit{8, 11}},
+      {"Both", "zebra|dog", false, FindHit{8, 11}},  // the query's length would run past the text
+      {"Both", "(cat)", false, FindHit{0, 3}},
       {"Both", "~zebra", false, std::nullopt},    // true, but nothing to point at
       {"Caf\xE9", "cr\xE8me", false, FindHit{8, 13}},
       {"Empty", "", false, std::nullopt},

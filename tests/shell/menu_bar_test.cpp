@@ -84,8 +84,7 @@ TEST(MenuBar, OpeningAPopupAppliesTheRules) {
       {"save without document", none, Popup::kFile, commands::kSave, false, "&Save\t^S"},
       {"save with document", map_view_state(), Popup::kFile, commands::kSave, true, "&Save\t^S"},
       {"close with document", map_view_state(), Popup::kFile, commands::kClose, true, "&Close"},
-      {"print lands later", map_view_state(), Popup::kFile, commands::kPrint, false,
-       "&Print..."},
+      {"print without document", none, Popup::kFile, commands::kPrint, true, "&Print..."},
       {"text window item names the space", map_view_state(), Popup::kWindows,
        commands::kNewTextWindow, true, "Te&xt space:Chapter \tF12"},
       {"palette shown", map_view_state(), Popup::kWindows, commands::kToolPalette, true,
@@ -96,7 +95,7 @@ TEST(MenuBar, OpeningAPopupAppliesTheRules) {
        "New &Map view\tF10"},
       {"browse links", map_view_state(), Popup::kQuillmarch, commands::kBrowseLinks, true,
        "Browse &links...\tF2"},
-      {"clear lands later", map_view_state(), Popup::kEdit, commands::kClear, false, "Clear\tDel"},
+      {"clear with a view", map_view_state(), Popup::kEdit, commands::kClear, true, "Clear\tDel"},
       {"undo never", map_view_state(), Popup::kEdit, commands::kUndo, false, "&Undo\t^Z"},
   };
   for (const Row& row : rows) {
@@ -154,7 +153,10 @@ TEST(MenuBar, ItemsAndAcceleratorsSendTheirCommands) {
       // Work that lands later is never sent, whichever of its keys is used.
       {Qt::Key_C, Qt::ControlModifier, {}},
       {Qt::Key_Insert, Qt::ControlModifier, {}},
-      {Qt::Key_F2, Qt::ShiftModifier, {}},
+      {Qt::Key_F2, Qt::ShiftModifier, {commands::kRoadmap}},
+      {Qt::Key_F9, Qt::NoModifier, {commands::kLocate}},
+      {Qt::Key_F, Qt::ControlModifier, {commands::kFindText}},
+      {Qt::Key_F2, Qt::ShiftModifier, {}, top_space},
       // A key whose item the rules gray sends nothing, as the grayed item would not.
       {Qt::Key_T, Qt::ControlModifier, {}, views_refused},
       {Qt::Key_F10, Qt::NoModifier, {}, views_refused},

@@ -27,7 +27,9 @@
 #include "shell_fixture.h"
 #include "store/structure_edits.h"
 #include "support/document_bytes.h"
+#include "text/ruler_rules.h"
 #include "text/text_hit_test.h"
+#include "text/ui/ruler.h"
 
 namespace qm::testing {
 namespace {
@@ -582,7 +584,8 @@ TEST(TextWindow, AnEmptySpaceReachedByALinkOpensInEditingModeWithTheStripHidden)
   ASSERT_EQ(window->shown_space(), garden);
   EXPECT_TRUE(window->editing());
   EXPECT_FALSE(window->strip()->isVisible());
-  EXPECT_EQ(window->pane()->geometry().top(), 0);
+  // Only the ribbon and the ruler stand above the pane.
+  EXPECT_EQ(window->pane()->geometry().top(), kRibbonHeight + window->ruler()->ruler_height());
   EXPECT_FALSE(t.document.options.show_textbar);
   // An empty page still has its colour bar down the left edge.
   t.document.keywords.set_colour_of(t.document.spaces.record_at(garden).identity(), 2);

@@ -58,20 +58,35 @@ void PathListPanel::resizeEvent(QResizeEvent* event) {
 }
 
 void PathListPanel::refresh() {
-  const PathBrowserNames names = path_browser_names(document_, shown_space_(), reading_.current_path);
   names_->clear();
-  for (const std::string& name : names.names) names_->addItem(display_to_qstring(name));
-  names_->setCurrentIndex(names.selected);
+  const std::optional<WritingSpace> shown = document_.spaces.space(shown_space_());
+  int selected = -1;
+  if (shown) {
+    // Each item carries the name as stored: two paths that show alike ("(---)" and the
+    // unnamed path) stay two paths.
+    for (const std::string& name : path_names_touching(document_.links, shown->identity())) {
+      if (selected < 0 && name == reading_.current_path) selected = names_->count();
+      names_->addItem(display_to_qstring(displayed_path_name(name)),
+                      QByteArray(name.data(), static_cast<qsizetype>(name.size())));
+    }
+  }
+  names_->setCurrentIndex(selected);
   fill_list();
+}
+
+std::optional<std::string> PathListPanel::chosen_path() const {
+  if (names_->currentIndex() < 0) return std::nullopt;
+  const QByteArray name = names_->currentData().toByteArray();
+  return std::string(name.constData(), static_cast<std::size_t>(name.size()));
 }
 
 void PathListPanel::fill_list() {
   const QSignalBlocker quiet(spaces_);
   spaces_->clear();
-  // With no path chosen the combo box's text is empty, which is not the unnamed path: that
-  // one reads "(---)".
-  if (names_->currentIndex() < 0) return;
-  const PathList list = path_list(document_, qstring_to_display(names_->currentText()), shown_space_());
+  // With no path chosen the list stays empty: the unnamed path is an item of its own.
+  const std::optional<std::string> path = chosen_path();
+  if (!path) return;
+  const PathList list = stored_path_list(document_, *path, shown_space_());
   for (const SpaceItem& item : list.items) append_entry(spaces_, display_to_qstring(item.text), item.index);
   spaces_->setCurrentRow(list.highlighted);
 }
@@ -84,9 +99,9 @@ void PathListPanel::control_notified(int number, int notification) {
     case kPathSpaces: {
       if (notification != kNotifyDoubleChoice) break;
       const std::optional<int32_t> space = current_entry_value(spaces_);
-      if (!space || names_->currentIndex() < 0) break;
-      const std::string name = qstring_to_display(names_->currentText()).substr(0, kCurrentPathLimit);
-      reading_.current_path = stored_path_name(name);
+      const std::optional<std::string> path = chosen_path();
+      if (!space || !path) break;
+      reading_.current_path = path->substr(0, kCurrentPathLimit);
       if (space_chosen) space_chosen(static_cast<int16_t>(*space));
       break;
     }

@@ -12,6 +12,8 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 class QComboBox;
 class QListWidget;
@@ -39,6 +41,9 @@ class PathListPanel : public QWidget {
   // The list gets the spaces of the combo box's path; the shown space's item is highlighted.
   // With no path chosen the list is empty.
   void fill_list();
+
+  // The stored name of the path chosen in the combo box; none when no path is chosen.
+  std::optional<std::string> chosen_path() const;
 
   QComboBox* path_names() const { return names_; }
   QListWidget* path_spaces() const { return spaces_; }

@@ -71,7 +71,9 @@ class LinePainter {
       if (layout_.line(line).picture >= 0) {
         paint_picture(layout_.line(line).picture);
       } else {
-        paint_text_line(line, band_left, top, bottom);
+        // The last line's band runs to the area's bottom; its text and selection keep to
+        // the line's own height.
+        paint_text_line(line, band_left, top, std::min(bottom, pane_y(layout_, first, layout_.bottom(line))));
       }
     }
     return end - first;

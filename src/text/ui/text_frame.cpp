@@ -13,6 +13,10 @@
 
 #include "commands/command_numbers.h"
 #include "navigation/ui/link_dialogs.h"
+#include "text/ui/text_print.h"
+#include "text/ui/ribbon.h"
+#include "text/ui/ruler.h"
+#include "views/space_colours.h"
 #include "widgets/control_text.h"
 #include "widgets/display_text.h"
 
@@ -69,6 +73,8 @@ int16_t TextWindowHost::choose_link(QWidget* owner, int16_t source, const std::v
 }
 
 void TextWindowHost::complete_tunnel_at(QWidget*, int16_t) {}
+
+void TextWindowHost::drop_dragged_link(QWidget*, const DraggedLink&, const QPoint&) {}
 
 std::vector<int16_t> text_window_spaces(TextWindowHost& host) {
   std::vector<int16_t> spaces;
@@ -148,6 +154,14 @@ BookFrameClass::BookFrameClass(TextWindowHost& host) : QWidget(nullptr), host_(h
   setObjectName(QStringLiteral("BookFrameClass"));
   setAttribute(Qt::WA_DeleteOnClose);
   pane_ = new QuillmarchClass(*this, host);
+  ruler_ = new RulerClass(this);
+  ruler_->hide();
+  ribbon_ = new Ribbon(host.document(), scalable_font_faces(), this);
+  ribbon_->hide();
+  ribbon_->status = [this](const QString& text) { host_.show_status(text); };
+  ruler_->set_target(pane_);
+  ribbon_->set_target(pane_);
+  pane_->edits_changed = [this] { ribbon_->show_style(); };
   strip_ = new ControlStrip(host, this);
   path_list_ = new PathListPanel(host.document(), host.reading(), [this] { return shown_space(); }, this);
   path_list_->hide();
@@ -203,13 +217,22 @@ void BookFrameClass::lay_out() {
   const int strip_height = strip_shown ? strip_->strip_height() : 0;
   strip_->setVisible(strip_shown);
   strip_->setGeometry(0, 0, width(), strip_height);
-  // The ribbon and the ruler come with editing mode; in reading mode they take no height.
   const int below = std::max(0, height() - strip_height);
   const int panel_width = path_list_->width();
   path_list_->setGeometry(path_list_shown_ ? 0 : -panel_width, strip_height, panel_width, below);
   path_list_->setVisible(path_list_shown_);
   const int left = path_list_shown_ ? panel_width : 0;
-  pane_->setGeometry(left, strip_height, std::max(0, width() - left), below);
+  const int right_width = std::max(0, width() - left);
+  // The ribbon and the ruler come with editing mode; in reading mode they take no height.
+  const bool editing = pane_->editing();
+  const int ribbon_height = editing ? kRibbonHeight : 0;
+  const int ruler_height = editing ? ruler_->ruler_height() : 0;
+  ribbon_->setGeometry(left, strip_height, right_width, ribbon_height);
+  ribbon_->setVisible(editing);
+  ruler_->setGeometry(left, strip_height + ribbon_height, right_width, ruler_height);
+  ruler_->setVisible(editing);
+  const int bars = ribbon_height + ruler_height;
+  pane_->setGeometry(left, strip_height + bars, right_width, std::max(0, below - bars));
   store_window_rect();
 }
 
@@ -227,9 +250,34 @@ void BookFrameClass::set_editing_mode(bool editing) {
   const Document& document = host_.document();
   const int16_t index = shown_space();
   if (!document.spaces.valid(index) || document.spaces.is_root(index)) return;
+  if (editing == pane_->editing()) return;
+  if (editing) {
+    // One space is edited in one window at a time: another window editing it gives its text
+    // to the store and goes back to reading.
+    for (QMdiSubWindow* window : host_.text_windows()) {
+      BookFrameClass* other = as_text_window(window);
+      if (other == nullptr || other == this || other->shown_space() != index || !other->pane()->editing()) continue;
+      other->commit_text();
+      other->pane()->set_editing(false);
+      other->lay_out();
+    }
+  } else {
+    commit_text();
+  }
   pane_->set_editing(editing);
   lay_out();
   pane_->viewport()->update();
+  if (pane_->edits_changed) pane_->edits_changed();
+}
+
+bool BookFrameClass::commit_text() {
+  const int16_t index = shown_space();
+  if (!pane_->commit_text()) return false;
+  for (QMdiSubWindow* window : host_.text_windows()) {
+    BookFrameClass* other = as_text_window(window);
+    if (other != nullptr && other != this && other->shown_space() == index) other->pane()->reload_space(index);
+  }
+  return true;
 }
 
 void BookFrameClass::hide_control_strip() {
@@ -272,13 +320,19 @@ void BookFrameClass::show_space(int16_t index, int16_t arrival, bool editing) {
         placing_ = false;
       }
     }
+    // The text edited here goes to its space before the pane shows another.
+    commit_text();
     const WritingSpace& record = document.spaces.record_at(index);
     shown_ = record.identity();
     // A space with no text and no picture is shown in editing mode at once.
+    const bool was_editing = pane_->editing();
     pane_->set_editing(editing || (record.text_length <= 0 && record.picture_data_length <= 0));
     QApplication::setOverrideCursor(Qt::BusyCursor);
     pane_->load_space(index);
     QApplication::restoreOverrideCursor();
+    // The ribbon and the ruler come and go with editing mode, and show the new page's style.
+    if (pane_->editing() != was_editing) lay_out();
+    ribbon_->show_style();
     retitle();
     update_strip();
     if (path_list_shown_) path_list_->refresh();
@@ -300,6 +354,7 @@ bool BookFrameClass::BOOKFRAMEPROC(int number) {
       lay_out();
       break;
     case c::kPathBrowser: toggle_path_list(); break;
+    case c::kPrint: print_text_window(*this); break;
     case strip::kSubmitResponse:
     case strip::kTypingField: submit_response(); break;
     case strip::kCompassUp: structural(StructuralMove::Parent); break;
@@ -315,9 +370,21 @@ bool BookFrameClass::BOOKFRAMEPROC(int number) {
     case c::kOpenTextWindow:
     case c::kNewTextWindow: open_text_frame(host_, shown, std::nullopt, false); break;
     case c::kNavigateTool:
-      if (!pane_->editing()) pane_->follow(FollowRequest{});
+      if (!pane_->editing()) {
+        pane_->follow(FollowRequest{});
+      } else {
+        pane_->follow(pane_->navigate_request());
+      }
       break;
-    default: return false;
+    case c::kEditMode: toggle_editing_mode(); break;
+    case c::kClear: return pane_->edit_command(number);
+    default:
+      if (pane_->edit_command(number)) break;
+      if (c::is_colour_command(number)) {
+        apply_colour_command(document, shown, number);
+        break;
+      }
+      return false;
   }
   if (pane_ != nullptr && isVisible()) pane_->setFocus();
   return true;
@@ -349,6 +416,8 @@ void BookFrameClass::activated() {
 void BookFrameClass::closing() {
   if (!entered_) return;
   entered_ = false;
+  // A window whose space is gone writes nothing back (its identity no longer finds it).
+  commit_text();
   host_.text_window_closing(window_);
 }
 
@@ -441,6 +510,11 @@ BookFrameClass* open_text_frame(TextWindowHost& host, int16_t space, std::option
   frame->path_list_shown_ = document.options.browse_paths;
   window->setGeometry(place.left, place.top, place.width(), place.height());
   QObject::connect(window, &QMdiSubWindow::aboutToActivate, frame, [frame] { frame->activated(); });
+  QObject::connect(window, &QMdiSubWindow::windowStateChanged, frame,
+                   [frame](Qt::WindowStates before, Qt::WindowStates now) {
+                     // Deactivated: the edited text goes to its space.
+                     if (before.testFlag(Qt::WindowActive) && !now.testFlag(Qt::WindowActive)) frame->commit_text();
+                   });
   frame->lay_out();
   frame->update_strip();
   frame->show_space(space);

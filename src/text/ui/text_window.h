@@ -22,6 +22,9 @@
 #include "store/document_observer.h"
 #include "store/space_identity.h"
 #include "store/text_storage.h"
+#include "text/edit_caret.h"
+#include "text/edit_history.h"
+#include "text/edit_model.h"
 #include "text/run_font.h"
 #include "text/text_layout.h"
 #include "text/text_link_ranges.h"
@@ -31,6 +34,7 @@
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -41,17 +45,22 @@
 
 #include "text/ui/path_list_panel.h"
 #include "text/ui/qt_text_metrics.h"
+#include "text/ui/ribbon.h"
 #include "widgets/animator.h"
 #include "widgets/tunnel.h"
 #include "widgets/workspace_pane.h"
 
 class QLineEdit;
 class QMdiArea;
+class QRubberBand;
 
 namespace qm {
 
 class BookFrameClass;
 class PageSounds;
+class Printing;
+class Ribbon;
+class RulerClass;
 
 // What a text window asks of the desktop around it. The frame implements it for the
 // program; tests may implement it over a bare workspace.
@@ -83,6 +92,19 @@ class TextWindowHost {
   // The program's one player of page sounds (a new sound stops the one before, whichever
   // window played it); none plays no sound.
   virtual PageSounds* page_sounds() { return nullptr; }
+  // The printing service the Print command asks; none prints nothing.
+  virtual Printing* printing() { return nullptr; }
+  // A link dragged out of an editing text window was released at a screen point: the tunnel
+  // stores it, a workspace window there makes it to its space. The anchor is the text range
+  // [start, end), or a picture area (the hot rectangle relative to the picture at `start`).
+  // Nothing by default.
+  struct DraggedLink {
+    int16_t source = -1;
+    int16_t start = -1;
+    int16_t end = -1;
+    std::optional<HotRect> hot;
+  };
+  virtual void drop_dragged_link(QWidget* owner, const DraggedLink& link, const QPoint& global);
 };
 
 // The positions of the text window list as link following sees them.
@@ -91,8 +113,8 @@ std::vector<int16_t> text_window_spaces(TextWindowHost& host);
 int text_window_position(TextWindowHost& host, QMdiSubWindow* window);
 
 // The text pane. Logical lines scroll by whole lines: the vertical scroll bar's value is the
-// first visible line.
-class QuillmarchClass : public QAbstractScrollArea {
+// first visible line. Its window's ribbon and ruler read and change it as their RibbonTarget.
+class QuillmarchClass : public QAbstractScrollArea, public RibbonTarget {
   Q_OBJECT
  public:
   QuillmarchClass(BookFrameClass& frame, TextWindowHost& host);
@@ -111,13 +133,53 @@ class QuillmarchClass : public QAbstractScrollArea {
   void show_position(int32_t position);
 
   const TextLayout& text_layout() const { return layout_; }
-  const TextPaneState& state() const { return state_; }
+  // The pane's copy of its space as the store would take it back.
+  TextPaneState state() const;
+  const EditModel& model() const { return model_; }
+  const EditHistory& history() const { return history_; }
   int first_visible_line() const { return first_visible_; }
   int lines_per_page() const { return lines_per_page_; }
   // Scrolls so that `line` is the first visible one (limited to the scroll range).
   void scroll_to_line(int line);
-  bool editing() const { return state_.editing; }
-  void set_editing(bool editing) { state_.editing = editing; }
+  bool editing() const { return editing_; }
+  // Enters or leaves editing mode (the caret, the input method and the selection's drawing
+  // follow); committing is the window's.
+  void set_editing(bool editing);
+
+  // Writes the pane's text, styles, pictures and justification back into its space through
+  // the store's fail-safe storing; nothing outside editing mode or when the space is gone.
+  // True when stored.
+  bool commit_text();
+  // Loads the space's stored text again in place (another window committed it), keeping the
+  // scroll position; the history ends.
+  void reload_space(int16_t index);
+  // Editing commands: Clear (105, true when it deleted a selection), Select all (199), undo
+  // and redo, the colour commands (260-267) on the selection. False when not handled here.
+  bool edit_command(int number);
+  // Types text as a person does (display set), replacing the selection; a carriage return
+  // included. Nothing outside editing mode.
+  void type_text(std::string_view display);
+  // The style change of the ribbon's controls and the keys, on the selection.
+  void apply_style(const StyleChange& change) override;
+  void toggle_face(uint8_t bit);
+
+  // RibbonTarget. Justification, leading and margins are the window's: changing one lays the
+  // text out again; a new justification is also an edit that the next commit stores.
+  SelectionStyle selection_style() const override { return model_.selection_style(); }
+  Justification justification() const override { return model_.justification(); }
+  void set_justification(Justification justification) override;
+  int leading() const override { return model_.leading(); }
+  void set_leading(int leading) override;
+  RulerMargins margins() const override { return model_.margins(); }
+  void set_margins(const RulerMargins& margins) override;
+  void toggle_editing() override;
+  // True when the text changed since it was loaded or last committed.
+  bool edited_since_commit() const { return dirty_; }
+  // Called after every edit, selection change, undo and redo (the menus and the ribbon
+  // follow).
+  std::function<void()> edits_changed;
+  // While a selection is dragged outside the text, it follows a line at every tick.
+  static constexpr int kAutoScrollMs = 60;
   // The named cursor the pane shows now (empty: the standard arrow).
   const std::string& cursor_name() const { return cursor_name_; }
   // The title band's text (the space was renamed).
@@ -129,6 +191,9 @@ class QuillmarchClass : public QAbstractScrollArea {
   QImage paint_page(const QSize& size);
   // What follows a click: the word's request (response, point, character, pictures).
   FollowRequest click_request(const QPoint& point) const;
+  // The navigate tool's request in editing mode: the selected text, or for a caret the word
+  // around it between blanks (at most 255 characters), from the selection's centre.
+  FollowRequest navigate_request() const;
   // Follows links from this pane with a request, offering the link list and carrying out
   // the move (the navigate tool, a typed response, a click).
   void follow(const FollowRequest& request);
@@ -150,6 +215,9 @@ class QuillmarchClass : public QAbstractScrollArea {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   void scrollContentsBy(int dx, int dy) override;
   // Tab goes to the typing field, not along the focus chain.
   bool focusNextPrevChild(bool) override { return false; }
@@ -173,11 +241,43 @@ class QuillmarchClass : public QAbstractScrollArea {
   void paint_picture_link_boxes(QPainter& painter, int first_visible) const;
   // A letter typed in reading mode: asks whether to edit; true when it was asked.
   bool ask_to_edit(const QKeyEvent& event);
+  // Editing mode's keys; true when the key was taken.
+  bool editing_key(QKeyEvent& event);
+  void editing_press(QMouseEvent& event, const QPoint& at);
+  void editing_drag(const QPoint& at);
+  void auto_scroll();
+  // Carries an edit out: the step joins the history, the text is laid out again and the
+  // caret's line shown.
+  void edited(const EditResult& result, UndoKind kind);
+  // The selection becomes [anchor, moving) ordered; the caret's line is shown.
+  void set_selection(int32_t anchor, int32_t moving);
+  int32_t moving_end() const;
+  void show_caret();
+  void sync_images();
+  int32_t picture_move_distance() const;
+  QRect picture_area_now() const;
+  void paint_editing(QPainter& painter);
+  void start_link_drag(const QPoint& at);
+  void end_link_drag(const QPoint& global);
+
+  enum class Drag { None, Text, Lines, PictureMove, PictureArea, Link };
 
   BookFrameClass& frame_;
   TextWindowHost& host_;
-  TextPaneState state_;
-  std::vector<StyleRun> runs_;
+  EditModel model_;
+  EditHistory history_;
+  bool editing_ = false;
+  bool dirty_ = false;
+  Drag drag_ = Drag::None;
+  TextSpan line_anchor_;      // the line a drag left of the text began on
+  int32_t anchor_ = 0;        // the selection's fixed end
+  QPoint drag_point_;         // where a drag or a picture press began
+  QPoint pointer_;            // the pointer during a drag
+  int16_t drag_picture_ = -1;
+  QRect picture_box_;         // the picture pressed, in pane pixels
+  QRect picture_area_;        // the area drawn in the selected picture, in pane pixels
+  QTimer auto_scroll_timer_;
+  QWidget* link_line_ = nullptr;
   std::vector<QImage> images_;
   // Plays the page-change effects over the viewport.
   Animator page_animator_;
@@ -235,6 +335,8 @@ class BookFrameClass : public QWidget, public WorkspacePane, public TunnelDropTa
   QuillmarchClass* pane() const { return pane_; }
   ControlStrip* strip() const { return strip_; }
   PathListPanel* path_list() const { return path_list_; }
+  RulerClass* ruler() const { return ruler_; }
+  Ribbon* ribbon() const { return ribbon_; }
   bool path_list_shown() const { return path_list_shown_; }
   QMdiSubWindow* window() const { return window_; }
   TextWindowHost& host() const { return host_; }
@@ -259,13 +361,17 @@ class BookFrameClass : public QWidget, public WorkspacePane, public TunnelDropTa
   void show_space(int16_t index, int16_t arrival = 0, bool editing = false);
   std::optional<SpaceIdentity> shown_identity() const { return shown_; }
   // Lays the window out: the strip (when the control strip is shown), the path list at the
-  // left (when shown) and the pane.
+  // left (when shown), in editing mode the ribbon and the ruler, and the pane.
   void lay_out();
   // Shows or hides the path list (filled for the shown space when it appears).
   void toggle_path_list();
   // Editing mode on or off; nothing for a window that shows no space. The window is laid out
   // again.
   void set_editing_mode(bool editing);
+  void toggle_editing_mode() { set_editing_mode(!pane_->editing()); }
+  // Writes an editing pane's changed text back into its space; every other text window on the
+  // space then shows the stored text. True when something was stored.
+  bool commit_text();
   // A space with no text and no picture was reached by link following: the shared control
   // strip flag goes off and this window is laid out again.
   void hide_control_strip();
@@ -296,6 +402,8 @@ class BookFrameClass : public QWidget, public WorkspacePane, public TunnelDropTa
   ControlStrip* strip_ = nullptr;
   QuillmarchClass* pane_ = nullptr;
   PathListPanel* path_list_ = nullptr;
+  RulerClass* ruler_ = nullptr;
+  Ribbon* ribbon_ = nullptr;
   bool path_list_shown_ = false;
   std::optional<SpaceIdentity> shown_;
   bool entered_ = false;

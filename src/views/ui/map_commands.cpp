@@ -142,6 +142,9 @@ void MapClass::MAPVIEWPROC(int command) {
     case commands::kMapCleanUp:
       clean_up();
       return;
+    case commands::kRoadmap:
+      if (doc.spaces.valid(clicked_)) host_.roadmap(clicked_);
+      return;
     case commands::kPrint:
       print_map();
       return;
@@ -215,7 +218,6 @@ int MapClass::track_menu(const std::vector<ViewMenuItem>& items, const QPoint& g
     } else {
       QAction* action = menu.addAction(text);
       action->setData(item.command);
-      action->setEnabled(item.command != commands::kRoadmap);
     }
   }
   if (columns) {

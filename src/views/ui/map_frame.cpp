@@ -22,6 +22,7 @@
 #include "views/space_colours.h"
 #include "views/view_opening.h"
 #include "views/view_selection.h"
+#include "store/structure_edits.h"
 
 namespace qm {
 
@@ -123,6 +124,12 @@ void MapFrameClass::complete_tunnel(const QPoint& global_point) {
   if (!doc.tunnel) return;
   const int16_t source = doc.spaces.index_of(doc.tunnel->source);
   pane_->finish_link(source, doc.tunnel->anchor, pane_->space_at_global(global_point));
+}
+
+void MapFrameClass::renumber_after_delete(const std::vector<int16_t>& renumbering) {
+  focus_ = renumbered(focus_, renumbering);
+  selected_ = renumbered(selected_, renumbering);
+  retitle();
 }
 
 bool MapFrameClass::command(int number) {

@@ -243,20 +243,32 @@ void MapClass::print_map() {
     print_error();
     return;
   }
-  if (!page->start_page()) {
+  // The map is page 1 of its document; a printer cancelled before it prints nothing.
+  if (!page->page_wanted(1) || page->cancelled()) {
+    page->end_document();
+    return;
+  }
+  const QRect printable = page->printable();
+  if (printable.isEmpty() || !page->start_page()) {
     print_error();
     page->end_document();
     return;
   }
+  bool drawn = true;
   if (QPaintDevice* device = page->device(); device && !area.empty()) {
     QPainter painter(device);
-    const QRect printable = page->printable();
+    // A printer that cannot be opened (its file cannot be written, say) refuses the painter.
+    drawn = painter.isActive();
+    // One factor for both axes, so that boxes keep their shape: the map fills the page's
+    // width or its height, from the printable rectangle's top-left corner.
+    const double scale = std::min(double(printable.width()) / area.width(), double(printable.height()) / area.height());
+    painter.setClipRect(printable);
     painter.translate(printable.left(), printable.top());
-    painter.scale(double(printable.width()) / area.width(), double(printable.height()) / area.height());
+    painter.scale(scale, scale);
     painter.translate(-area.left, -area.top);
-    paint_contents(painter, to_qrect(area), true, true, page->colours() <= 2);
+    if (drawn) paint_contents(painter, to_qrect(area), true, true, page->colours() <= 2);
   }
-  if (!page->end_page()) print_error();
+  if (!page->end_page() || !drawn) print_error();
   page->end_document();
 }
 

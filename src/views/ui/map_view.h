@@ -98,12 +98,17 @@ class ViewHost {
   virtual void space_retitled(int16_t space) = 0;
   // The Delete key: the frame's Delete command on the current space.
   virtual void delete_current_space() = 0;
+  // The context menu's "Roadmap" (1003) for the clicked space; nothing by default.
+  virtual void roadmap(int16_t /*space*/) {}
   // Runs the link browser and the link editor; tests may answer them without a dialog.
   virtual int16_t browse_links(QWidget* owner, int16_t source, const std::vector<uint8_t>* marks);
   virtual int edit_link(QWidget* owner, int16_t link, bool with_delete);
   // The printer of the printing service, or null when none can be had (the service has said
   // why). None by default.
   virtual std::unique_ptr<PrintPage> printer() { return nullptr; }
+  // The printing service, for a view that counts its pages before the print dialog (a chart,
+  // an outline) and offers them as the dialog's page range. None by default.
+  virtual Printing* printing() { return nullptr; }
   // Runs the Title dialog (EDIT_TITLE) on a title (display set); nothing when cancelled.
   virtual std::optional<std::string> edit_title(QWidget* owner, const std::string& title);
 };
@@ -191,9 +196,10 @@ class MapClass : public QAbstractScrollArea, private DocumentObserver {
   // without animation (a click or key in the pane does this first).
   void finish_animations();
   void clean_up();
-  // Prints the map on one page: the shown boxes and miniatures fill the printable rectangle,
-  // with the links; "Print error" (alert "Map view") when the document or page cannot be
-  // started or the page cannot be ended.
+  // Prints the map on one page: the shown boxes and miniatures, with the links, fill the
+  // printable rectangle's width or height at one scale for both axes; "Print error" (alert
+  // "Map view") when the document or page cannot be started, the page has no printable area
+  // or cannot be ended. Nothing is printed when page 1 is not wanted or printing was cancelled.
   void print_map();
   // The link tool: starts drawing a link from the selected space.
   void start_link_tool();
@@ -296,6 +302,7 @@ class MapFrameClass : public QWidget, public WorkspacePane, public TunnelDropTar
   // The frame's commands for the current view (colours, rename, the link tool, clean up)
   // go to the map's window procedure.
   bool command(int number) override;
+  void renumber_after_delete(const std::vector<int16_t>& renumbering) override;
   // TunnelDropTarget: the tunnel's stored link ends at the space under the screen point.
   void complete_tunnel(const QPoint& global_point) override;
 

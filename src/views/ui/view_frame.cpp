@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QLabel>
 #include <QMdiArea>
+#include <QRadioButton>
 #include <algorithm>
 
 #include "commands/command_numbers.h"
@@ -138,8 +139,8 @@ QSize lay_out_bar(const BarTemplate& bar, QWidget* controls) {
     const QSize wanted = widget->sizeHint();
     // Picture buttons keep their places; controls with words ask for the room they need.
     const bool words = !widget->property("qm_picture").isValid() &&
-                       (qobject_cast<QCheckBox*>(widget) || qobject_cast<QLabel*>(widget) ||
-                        qobject_cast<QComboBox*>(widget));
+                       (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget) ||
+                        qobject_cast<QLabel*>(widget) || qobject_cast<QComboBox*>(widget));
     if (words) {
       if (wanted.width() > at.width()) {
         shift += wanted.width() - at.width();

@@ -587,6 +587,8 @@ TEST_F(MapViewTest, TheRightButtonOffersTheMenuOfWhatLiesUnderIt) {
 struct PictureWork {
   int colours = 256;
   bool document_fails = false, page_fails = false, end_page_fails = false;
+  QRect printable{10, 10, 380, 280};
+  bool wanted = true, cancelled = false;
   bool document_ended = false, released = false;
   QString title;
   QImage page{400, 300, QImage::Format_RGB32};
@@ -602,16 +604,18 @@ class PicturePage : public PrintPage {
   }
   bool start_page() override { return !work_.page_fails; }
   QPaintDevice* device() override { return &work_.page; }
-  QRect printable() const override { return QRect(10, 10, 380, 280); }
+  QRect printable() const override { return work_.printable; }
   int colours() const override { return work_.colours; }
   bool end_page() override { return !work_.end_page_fails; }
   void end_document() override { work_.document_ended = true; }
+  bool page_wanted(int page) const override { return work_.wanted && page == 1; }
+  bool cancelled() const override { return work_.cancelled; }
 
  private:
   PictureWork& work_;
 };
 
-TEST_F(MapViewTest, PrintingFitsTheShownBoxesOntoThePage) {
+TEST_F(MapViewTest, PrintingFitsTheShownBoxesOntoThePageAtOneScale) {
   struct Row {
     const char* name;
     PictureWork work;
@@ -623,25 +627,37 @@ TEST_F(MapViewTest, PrintingFitsTheShownBoxesOntoThePage) {
     w.colours = colours, w.document_fails = document_fails, w.page_fails = page_fails, w.end_page_fails = end_page_fails;
     return w;
   };
+  // A page narrower than the map's shape: its width limits the scale.
+  PictureWork tall_page = work(256, false, false, false);
+  tall_page.printable = QRect(10, 10, 150, 280);
+  PictureWork no_area = work(256, false, false, false);
+  no_area.printable = QRect(10, 10, 0, 280);
+  PictureWork unwanted = work(256, false, false, false);
+  unwanted.wanted = false;
+  PictureWork cancelled = work(256, false, false, false);
+  cancelled.cancelled = true;
   std::vector<Row> rows;
   rows.push_back({"colour", work(256, false, false, false), "", true, true});
   rows.push_back({"monochrome", work(2, false, false, false), "", true, true});
+  rows.push_back({"tall_page", tall_page, "", true, true});
   rows.push_back({"document_refused", work(256, true, false, false), "Warning: Map view: Print error\n", false, false});
   rows.push_back({"page_refused", work(256, false, true, false), "Warning: Map view: Print error\n", false, true});
   rows.push_back({"page_not_ended", work(256, false, false, true), "Warning: Map view: Print error\n", true, true});
+  rows.push_back({"no_printable_area", no_area, "Warning: Map view: Print error\n", false, true});
+  rows.push_back({"page_not_wanted", unwanted, "", false, true});
+  rows.push_back({"cancelled", cancelled, "", false, true});
   const QColor highlight(document.options.colours[ColourRole::SelectedTitle].r,
                          document.options.colours[ColourRole::SelectedTitle].g,
                          document.options.colours[ColourRole::SelectedTitle].b);
-  const QColor frame_colour(document.options.colours[ColourRole::Title].r, document.options.colours[ColourRole::Title].g,
-                            document.options.colours[ColourRole::Title].b);
   for (Row& row : rows) {
     SCOPED_TRACE(row.name);
     document.make_new();
     services.alerts.clear();
     int16_t quay = placed("Quay", root(), -12, -4);
-    placed("Tower", root(), 12, 4);
+    int16_t tower = placed("Tower", root(), 12, 4);
     MapFrameClass* frame = open_map(quay);
     ASSERT_NE(frame, nullptr);
+    const QRect shown = frame->pane()->box_rect(quay).united(frame->pane()->box_rect(tower));
     host->make_printer = [&row] { return std::make_unique<PicturePage>(row.work); };
     frame->pane()->MAPVIEWPROC(222);
 
@@ -650,26 +666,41 @@ TEST_F(MapViewTest, PrintingFitsTheShownBoxesOntoThePage) {
     EXPECT_EQ(row.work.document_ended, row.document_ended);
     EXPECT_EQ(row.work.title, QStringLiteral("Quillmarch"));
     const QImage& page = row.work.page;
-    // The first box's frame takes the printable rectangle's top-left corner, the last box's
-    // its bottom-right: both scaled independently onto the page.
-    EXPECT_EQ(page.pixelColor(10, 10) == frame_colour, row.drawn);
-    bool corner = false;
-    for (int x = 386; x < 390; ++x)
-      for (int y = 286; y < 290; ++y) corner = corner || page.pixelColor(x, y) == frame_colour;
-    EXPECT_EQ(corner, row.drawn);
+    // What the boxes cover on the page (their frames, strips, bodies and shadows).
+    QRect framed;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x)
+        if (page.pixelColor(x, y) != QColor(Qt::white)) framed = framed.united(QRect(x, y, 1, 1));
+    EXPECT_EQ(!framed.isEmpty(), row.drawn) << framed.width() << "x" << framed.height();
+    if (!row.drawn) {
+      area->closeAllSubWindows();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      continue;
+    }
+    // The first box's frame takes the printable rectangle's top-left corner, and one scale
+    // serves both axes: the framed part has the shape of the shown boxes, and fills the printable
+    // width or height, whichever comes first.
+    const QRect printable = row.work.printable;
+    EXPECT_EQ(framed.topLeft(), printable.topLeft());
+    const double scale = std::min(double(printable.width()) / shown.width(), double(printable.height()) / shown.height());
+    // The shadows reach a few pixels past the boxes.
+    EXPECT_NEAR(framed.width(), shown.width() * scale, 4);
+    EXPECT_NEAR(framed.height(), shown.height() * scale, 4);
+    EXPECT_LE(framed.right(), printable.right());
+    EXPECT_LE(framed.bottom(), printable.bottom());
     EXPECT_EQ(page.pixelColor(9, 9), QColor(Qt::white));
     // The selected space's strip is highlighted in colour and left unfilled on two colours.
-    const QColor strip = page.pixelColor(30, 16);
-    if (row.drawn) {
-      EXPECT_EQ(strip, std::string(row.name) == "monochrome" ? QColor(Qt::white) : highlight);
+    const QColor strip = page.pixelColor(framed.left() + 20, framed.top() + 4);
+    if (row.name == std::string("colour")) {
+      EXPECT_EQ(strip, highlight);
+    } else if (row.name == std::string("monochrome")) {
+      EXPECT_EQ(strip, QColor(Qt::white));
     }
-    if (row.drawn) {
-      // The page itself is the picture to look at.
-      QWidget holder;
-      holder.resize(page.size());
-      const QString path = testing::save_grab(holder, QStringLiteral("map_print_%1").arg(QLatin1String(row.name)));
-      if (!path.isEmpty()) page.save(path);
-    }
+    // The page itself is the picture to look at.
+    QWidget holder;
+    holder.resize(page.size());
+    const QString path = testing::save_grab(holder, QStringLiteral("map_print_%1").arg(QLatin1String(row.name)));
+    if (!path.isEmpty()) page.save(path);
     area->closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
