@@ -63,8 +63,11 @@ class ChartClass : public ViewPane, private DocumentObserver {
 
   // The size code (0 "Tiny" .. 3 "Large") chosen: stored in the frame, laid out, located.
   void choose_size(int size_code);
-  // Prints the chart over as many pages as its height needs, through the host's printer.
+  // Prints the chart over as many pages as its height needs: through the printing service,
+  // whose print dialog offers the pages counted on its page, else through the host's printer.
   void print_chart();
+  // The union of the shown boxes widened by 20 pixels: what printing puts on paper.
+  MapRect print_area() const;
   // Ends a running locate animation at its last frame.
   void finish_animation();
   bool animating() const { return animator_.running(); }

@@ -607,6 +607,38 @@ TEST_F(ChartPrintTest, ATallChartPrintsOverSeveralPagesInOrder) {
   EXPECT_EQ(chosen->front().trimmed(), (*texts)[1].trimmed());
 }
 
+// The printing service's dialog is offered the pages the chart counts on the service's page,
+// and a failure is reported through the service.
+TEST_F(ChartPrintTest, ThePrintDialogOffersThePagesCounted) {
+  // US Letter at 300 dots an inch with half-inch margins, as the PDF printer has it.
+  struct Service : Printing {
+    QString path;
+    testing::PdfWork& work;
+    std::vector<int> offered;
+    std::vector<int> errors;
+    Service(const QString& p, testing::PdfWork& w) : path(p), work(w) {}
+    PrintMeasure page_measure() override { return {QRect(150, 150, 2250, 3000), 300, 300}; }
+    std::unique_ptr<PrintPage> choose_printer(QWidget*, int pages) override {
+      offered.push_back(pages);
+      return std::make_unique<testing::PdfPrintPage>(path, work);
+    }
+    void report_print_error(int code) override { errors.push_back(code); }
+  } service(path, work);
+  host->printing_service = &service;
+  make_children(299);
+  ChartFrameClass* frame = open_chart(root());
+  ASSERT_NE(frame, nullptr);
+  frame->command(c::kPrint);
+  EXPECT_EQ(service.offered, std::vector<int>{8});
+  EXPECT_EQ(testing::pdf_page_count(path), 8);
+  work = {};
+  work.document_fails = true;
+  frame->command(c::kPrint);
+  EXPECT_EQ(service.errors, std::vector<int>{-1});
+  EXPECT_TRUE(services.alerts.empty());
+  host->printing_service = nullptr;
+}
+
 TEST_F(ChartPrintTest, APrinterWithoutRoomOrThatFailsIsReported) {
   make_children(2);
   ChartFrameClass* frame = open_chart(root());

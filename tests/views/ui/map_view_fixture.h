@@ -46,6 +46,7 @@ class TestViewHost : public ViewHost {
   void show_colour(std::optional<int> colour) override { shown_colour = colour; }
   bool tunnel_contains(const QPoint& global) override { return tunnel.contains(global); }
   std::unique_ptr<PrintPage> printer() override { return make_printer ? make_printer() : nullptr; }
+  Printing* printing() override { return printing_service; }
   QMdiSubWindow* add_window(QWidget* frame) override { return area_.addSubWindow(frame); }
   void space_retitled(int16_t) override {
     for (QMdiSubWindow* window : area_.subWindowList())
@@ -70,6 +71,7 @@ class TestViewHost : public ViewHost {
   std::deque<std::optional<std::string>> title_answers;
   QRect tunnel;  // where the tunnel tool lies on the screen
   std::function<std::unique_ptr<PrintPage>()> make_printer;
+  Printing* printing_service = nullptr;  // the printing service a view may ask, none by default
 
  private:
   Document& document_;
