@@ -85,6 +85,8 @@ void ChartClass::resizeEvent(QResizeEvent* event) {
 }
 
 void ChartClass::paintEvent(QPaintEvent* event) {
+  // A change of the tree not yet laid out may have renumbered the spaces the layout holds.
+  if (layout_pending_) lay_out();
   QPainter painter(viewport());
   if (!animation_frame_.isNull()) {
     painter.drawImage(0, 0, animation_frame_);

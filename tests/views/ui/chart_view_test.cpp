@@ -425,6 +425,30 @@ TEST_F(ChartViewTest, RestructuringCommandsOfTheFrame) {
   EXPECT_EQ(children(a), "");
 }
 
+// The frame keeps indexes: after a deletion they take their new numbers, so the chart still
+// shows and selects the same spaces (and never a space past the end of the store).
+TEST_F(ChartViewTest, ADeletionElsewhereRenumbersTheFocusAndSelection) {
+  const int16_t a = child("A", root());
+  const int16_t b = child("B", root());
+  const int16_t b1 = child("B1", b);
+  const int16_t b2 = child("B2", b);
+  ChartFrameClass* frame = open_chart(b2);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->focus(), b);
+  frame->pane()->set_clicked_space(b1);
+  const DeleteResult result = delete_space(document, a, false);
+  ASSERT_TRUE(result.done);
+  frame->renumber_after_delete(result.renumbering);
+  EXPECT_EQ(document.spaces.title_of(frame->focus()), "B");
+  EXPECT_EQ(document.spaces.title_of(frame->selected()), "B2");
+  EXPECT_EQ(document.spaces.title_of(frame->pane()->clicked_space()), "B1");
+  EXPECT_EQ(frame->window()->windowTitle(), "Chart: B");
+  EXPECT_TRUE(frame->pane()->chart_layout().shown(frame->selected()));
+  EXPECT_EQ(frame->pane()->chart_layout().order().size(), 3u);
+  frame->pane()->viewport()->repaint();
+  testing::save_grab(*frame, QStringLiteral("chart_after_delete"));
+}
+
 TEST_F(ChartViewTest, LocatingASpaceOutsideTheChartMakesItTheFocus) {
   const int16_t a = child("A", root());
   const int16_t b = child("B", root());
