@@ -210,12 +210,6 @@ void ChartClass::restructure(int command) {
   lay_out();
 }
 
-void ChartClass::go_to_space(int16_t space) {
-  if (!document().spaces.valid(space)) return;
-  chart_frame_.set_selected(space);
-  locate(space);
-}
-
 void ChartClass::created(int16_t space) {
   lay_out();
   chart_frame_.set_selected(space);

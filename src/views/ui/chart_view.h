@@ -54,7 +54,6 @@ class ChartClass : public ViewPane, private DocumentObserver {
   // Locating: a space not in the chart becomes the focus; the chart then scrolls only when
   // the space's box is not wholly shown, animated with "Use Animation" on.
   void locate(int16_t space) override;
-  void go_to_space(int16_t space) override;
   void created(int16_t space) override;
   // The chart's window procedure: 226 (size list), 301, 201 to 204, 211, 212, 222 print, then
   // the shared commands. Unknown commands do nothing.
