@@ -78,11 +78,6 @@ ChartFrameClass::ChartFrameClass(ViewHost& host) : ViewFrame(host, ViewKind::kCh
   connect(bar_, &ViewBar::command, this, [this](int id) { pane_->CHARTVIEWPROC(id); });
 }
 
-void ChartFrameClass::activated() {
-  pane_->lay_out();
-  pane_->viewport()->update();
-}
-
 ChartFrameClass* as_chart_view(QMdiSubWindow* window) {
   return window ? qobject_cast<ChartFrameClass*>(window->widget()) : nullptr;
 }

@@ -85,6 +85,8 @@ void ChartClass::resizeEvent(QResizeEvent* event) {
 }
 
 void ChartClass::paintEvent(QPaintEvent* event) {
+  // A change of the tree not yet laid out may have renumbered the spaces the layout holds.
+  if (layout_pending_) lay_out();
   QPainter painter(viewport());
   if (!animation_frame_.isNull()) {
     painter.drawImage(0, 0, animation_frame_);
@@ -206,12 +208,6 @@ void ChartClass::restructure(int command) {
   chart_restructure(document(), selected, command);
   QApplication::restoreOverrideCursor();
   lay_out();
-}
-
-void ChartClass::go_to_space(int16_t space) {
-  if (!document().spaces.valid(space)) return;
-  chart_frame_.set_selected(space);
-  locate(space);
 }
 
 void ChartClass::created(int16_t space) {

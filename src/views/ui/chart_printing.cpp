@@ -10,25 +10,43 @@
 
 namespace qm {
 
+MapRect ChartClass::print_area() const {
+  const MapRect area = layout_.area();
+  if (area.empty()) return area;
+  return {area.left - kChartPrintWidening, area.top - kChartPrintWidening, area.right + kChartPrintWidening,
+          area.bottom + kChartPrintWidening};
+}
+
 void ChartClass::print_chart() {
   Document& doc = document();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   struct ArrowAgain {
     ~ArrowAgain() { QApplication::restoreOverrideCursor(); }
   } arrow_again;
-  auto print_error = [&doc] { doc.services().show_alert(AlertLevel::Warning, "Print", "print error (-1)"); };
-  std::unique_ptr<PrintPage> printer = host().printer();
+  Printing* printing = host().printing();
+  auto print_error = [&doc, printing] {
+    if (printing != nullptr) printing->report_print_error(-1);
+    else doc.services().show_alert(AlertLevel::Warning, "Print", "print error (-1)");
+  };
+  const MapRect area = print_area();
+  std::unique_ptr<PrintPage> printer;
+  if (printing != nullptr) {
+    // The pages are counted on the page printing would use now and offered in the dialog.
+    const PrintMeasure measure = printing->page_measure();
+    const ChartPrintPlan offered = chart_print_plan(area, to_map_rect(measure.printable), 0, measure.dots_per_inch_y);
+    QApplication::restoreOverrideCursor();
+    printer = printing->choose_printer(this, static_cast<int>(offered.pages.size()));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    printer = host().printer();
+  }
   if (!printer) return;
   if (!printer->start_document(QStringLiteral("Quillmarch"))) {
     print_error();
     return;
   }
+  // The printer chosen lays the pages out again: it may not be the one measured.
   QPaintDevice* device = printer->device();
-  MapRect area = layout_.area();
-  if (!area.empty()) {
-    area = {area.left - kChartPrintWidening, area.top - kChartPrintWidening, area.right + kChartPrintWidening,
-            area.bottom + kChartPrintWidening};
-  }
   const ChartPrintPlan plan =
       chart_print_plan(area, to_map_rect(printer->printable()), 0, device != nullptr ? device->logicalDpiY() : 0);
   if (plan.pages.empty() || device == nullptr) {

@@ -54,7 +54,6 @@ class ChartClass : public ViewPane, private DocumentObserver {
   // Locating: a space not in the chart becomes the focus; the chart then scrolls only when
   // the space's box is not wholly shown, animated with "Use Animation" on.
   void locate(int16_t space) override;
-  void go_to_space(int16_t space) override;
   void created(int16_t space) override;
   // The chart's window procedure: 226 (size list), 301, 201 to 204, 211, 212, 222 print, then
   // the shared commands. Unknown commands do nothing.
@@ -63,8 +62,11 @@ class ChartClass : public ViewPane, private DocumentObserver {
 
   // The size code (0 "Tiny" .. 3 "Large") chosen: stored in the frame, laid out, located.
   void choose_size(int size_code);
-  // Prints the chart over as many pages as its height needs, through the host's printer.
+  // Prints the chart over as many pages as its height needs: through the printing service,
+  // whose print dialog offers the pages counted on its page, else through the host's printer.
   void print_chart();
+  // The union of the shown boxes widened by 20 pixels: what printing puts on paper.
+  MapRect print_area() const;
   // Ends a running locate animation at its last frame.
   void finish_animation();
   bool animating() const { return animator_.running(); }
@@ -140,9 +142,6 @@ class ChartFrameClass : public ViewFrame {
   ChartClass* pane() const { return pane_; }
   ChartBar* bar() const { return bar_; }
   int size_code() const { return chart_size_code(view_setting()); }
-
- protected:
-  void activated() override;
 
  private:
   ChartClass* pane_ = nullptr;

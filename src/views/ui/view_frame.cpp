@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "commands/command_numbers.h"
+#include "store/structure_edits.h"
 #include "widgets/display_text.h"
 #include "views/view_opening.h"
 #include "views/view_selection.h"
@@ -253,6 +254,16 @@ void ViewFrame::complete_tunnel(const QPoint& global_point) {
   if (!doc.tunnel || pane_ == nullptr) return;
   const int16_t source = doc.spaces.index_of(doc.tunnel->source);
   pane_->finish_link(source, doc.tunnel->anchor, pane_->space_at_global(global_point));
+}
+
+void ViewFrame::renumber_after_delete(const std::vector<int16_t>& renumbering) {
+  focus_ = renumbered(focus_, renumbering);
+  selected_ = renumbered(selected_, renumbering);
+  if (pane_ != nullptr) {
+    pane_->set_clicked_space(renumbered(pane_->clicked_space(), renumbering));
+    pane_->lay_out();
+  }
+  retitle();
 }
 
 void ViewFrame::activated() {

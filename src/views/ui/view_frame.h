@@ -174,6 +174,9 @@ class ViewFrame : public QWidget, public WorkspacePane, public TunnelDropTarget 
   bool command(int number) override;
   // TunnelDropTarget: the stored link ends at the space under the screen point.
   void complete_tunnel(const QPoint& global_point) override;
+  // After a deletion the focus, the selected and the clicked space take their new numbers
+  // (-1 for one that is gone), and the view is laid out again at once.
+  void renumber_after_delete(const std::vector<int16_t>& renumbering) override;
 
   int16_t focus() const;
   int16_t selected() const;

@@ -4,6 +4,7 @@
 #include "views/ui/map_view_fixture.h"
 
 #include <QComboBox>
+#include <QApplication>
 #include <map>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -262,6 +263,103 @@ TEST_F(ChartViewTest, ARightReleaseDuringADragEndsTheWholeDrag) {
   testing::save_grab(*frame, QStringLiteral("chart_after_right_release"));
 }
 
+TEST_F(ChartViewTest, ADragPastTheEdgeScrollsAndTheStatusBarNamesTheBox) {
+  generate(200, GeneratorShape::Flat);
+  ChartFrameClass* frame = open_chart(root());
+  ASSERT_NE(frame, nullptr);
+  const int16_t first = document.spaces.node_at(root()).first_child;
+  frame->pane()->verticalScrollBar()->setValue(0);
+  const QPoint from = centre_of(frame, root());
+  move_to(surface(frame), from);
+  EXPECT_EQ(host->status.toStdString(), document.spaces.title_of(root()));
+  move_to(surface(frame), QPoint(700, 5));
+  EXPECT_EQ(host->status, "");
+  const int height = surface(frame)->height();
+  QTest::mousePress(surface(frame), Qt::LeftButton, {}, centre_of(frame, first));
+  const QPoint below(300, height + 5);
+  move_to(surface(frame), below);
+  EXPECT_EQ(frame->pane()->scroll_position().y(), height / 3);
+  move_to(surface(frame), QPoint(300, -5));
+  EXPECT_EQ(frame->pane()->scroll_position().y(), 0);
+  QTest::mouseRelease(surface(frame), Qt::LeftButton, {}, QPoint(300, -5));
+  EXPECT_EQ(document.spaces.node_at(root()).first_child, first);
+}
+
+TEST_F(ChartViewTest, TheContextMenuOfABoxActsOnIt) {
+  const int16_t a = child("A", root());
+  const int16_t a1 = child("A1", a);
+  ChartFrameClass* frame = open_chart(a);
+  ASSERT_NE(frame, nullptr);
+  {
+    MenuAnswers answers({QStringLiteral("Focus")});
+    QTest::mousePress(surface(frame), Qt::RightButton, {}, centre_of(frame, a));
+    QTest::mouseRelease(surface(frame), Qt::RightButton, {}, centre_of(frame, a));
+    ASSERT_EQ(answers.shown(), std::vector<QString>{"Open|Focus|Rename|Links|Roadmap|Create Sibling|Create Child"});
+  }
+  EXPECT_EQ(frame->focus(), a);
+  EXPECT_EQ(frame->selected(), a);
+  {
+    MenuAnswers answers({QStringLiteral("Open")});
+    QTest::mousePress(surface(frame), Qt::RightButton, {}, centre_of(frame, a1));
+    QTest::mouseRelease(surface(frame), Qt::RightButton, {}, centre_of(frame, a1));
+  }
+  EXPECT_EQ(host->text_windows, std::vector<int16_t>{a1});
+  // The root and the background offer none: the press passes without a menu.
+  frame->pane()->focus_on(root());
+  QTest::mousePress(surface(frame), Qt::RightButton, {}, centre_of(frame, root()));
+  QTest::mousePress(surface(frame), Qt::RightButton, {}, QPoint(700, 20));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(ChartViewTest, TheLinkToolLinksTheSelectedSpaceToTheBoxUnderTheRelease) {
+  struct Row {
+    const char* name;
+    bool ok;
+    bool onto_map;  // released over a map view beside the chart
+    int links;
+  };
+  const Row rows[] = {
+      {"ok", true, false, 1},
+      {"cancel", false, false, 0},
+      {"onto a map", true, true, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    document.make_new();
+    const int16_t quay = child("Quay", root());
+    const int16_t tower = child("Tower", root());
+    MapFrameClass* map = nullptr;
+    if (row.onto_map) {
+      map = open_map_view(*host, quay, QRect(500, 0, 480, 420));
+      ASSERT_NE(map, nullptr);
+      map->activated();
+    }
+    ChartFrameClass* frame = open_chart(quay, QRect(0, 0, 480, 420));
+    ASSERT_NE(frame, nullptr);
+    host->link_tool_releases = 0;
+    frame->command(c::kLinkTool);
+    ASSERT_TRUE(frame->pane()->drawing_link());
+    const QPoint global = row.onto_map ? map->pane()->viewport()->mapToGlobal(map->pane()->box_rect(tower).center() -
+                                                                              map->pane()->scroll_position())
+                                       : surface(frame)->mapToGlobal(centre_of(frame, tower));
+    const QPoint at = surface(frame)->mapFromGlobal(global);
+    answer_link_editor(QStringLiteral("Walk"), row.ok);
+    QTest::mouseRelease(surface(frame), Qt::LeftButton, {}, at);
+    EXPECT_FALSE(frame->pane()->drawing_link());
+    EXPECT_EQ(host->link_tool_releases, 1);
+    ASSERT_EQ(document.links.count(), row.links);
+    if (row.links) {
+      LinkRecord record;
+      ASSERT_EQ(document.links.read(0, &record, nullptr, nullptr), LinkReadStatus::Done);
+      EXPECT_EQ(document.spaces.index_of(record.source()), quay);
+      EXPECT_EQ(document.spaces.index_of(record.destination()), tower);
+    }
+    // The view that took the drop selects the destination, whatever the editor said.
+    EXPECT_EQ(row.onto_map ? map->selected() : frame->selected(), tower);
+    area->closeAllSubWindows();
+  }
+}
+
 TEST_F(ChartViewTest, DoubleClicksFocusWithShiftElseOpenATextWindow) {
   const int16_t a = child("A", root());
   const int16_t a1 = child("A1", a);
@@ -325,6 +423,30 @@ TEST_F(ChartViewTest, RestructuringCommandsOfTheFrame) {
   frame->command(c::kChartRestructureSecond);
   EXPECT_EQ(children(root()), "A B C");
   EXPECT_EQ(children(a), "");
+}
+
+// The frame keeps indexes: after a deletion they take their new numbers, so the chart still
+// shows and selects the same spaces (and never a space past the end of the store).
+TEST_F(ChartViewTest, ADeletionElsewhereRenumbersTheFocusAndSelection) {
+  const int16_t a = child("A", root());
+  const int16_t b = child("B", root());
+  const int16_t b1 = child("B1", b);
+  const int16_t b2 = child("B2", b);
+  ChartFrameClass* frame = open_chart(b2);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->focus(), b);
+  frame->pane()->set_clicked_space(b1);
+  const DeleteResult result = delete_space(document, a, false);
+  ASSERT_TRUE(result.done);
+  frame->renumber_after_delete(result.renumbering);
+  EXPECT_EQ(document.spaces.title_of(frame->focus()), "B");
+  EXPECT_EQ(document.spaces.title_of(frame->selected()), "B2");
+  EXPECT_EQ(document.spaces.title_of(frame->pane()->clicked_space()), "B1");
+  EXPECT_EQ(frame->window()->windowTitle(), "Chart: B");
+  EXPECT_TRUE(frame->pane()->chart_layout().shown(frame->selected()));
+  EXPECT_EQ(frame->pane()->chart_layout().order().size(), 3u);
+  frame->pane()->viewport()->repaint();
+  testing::save_grab(*frame, QStringLiteral("chart_after_delete"));
 }
 
 TEST_F(ChartViewTest, LocatingASpaceOutsideTheChartMakesItTheFocus) {
@@ -417,6 +539,66 @@ TEST_F(ChartPrintTest, ASmallChartPrintsOnOnePageAtOnePointAPixel) {
     EXPECT_TRUE(texts->front().contains(QLatin1String(title))) << title;
 }
 
+// A page of 850 x 1100 pixels at 100 dots an inch, half-inch margins: the printed picture.
+class ImagePage : public PrintPage {
+ public:
+  explicit ImagePage(QImage& page) : page_(page) {}
+  bool start_document(const QString&) override {
+    page_ = QImage(850, 1100, QImage::Format_RGB32);
+    page_.setDotsPerMeterX(3937);
+    page_.setDotsPerMeterY(3937);
+    return true;
+  }
+  bool start_page() override {
+    page_.fill(Qt::white);
+    return true;
+  }
+  QPaintDevice* device() override { return &page_; }
+  QRect printable() const override { return QRect(50, 50, 750, 1000); }
+  int colours() const override { return 256; }
+  bool end_page() override { return true; }
+  void end_document() override {}
+
+ private:
+  QImage& page_;
+};
+
+// One screen pixel prints as one point: at 100 dots an inch the chart's 20-pixel border and
+// boxes keep their proportions instead of being stretched over the page.
+TEST_F(ChartViewTest, AChartThatFitsPrintsAtOnePointAPixel) {
+  child("Quay", root());
+  child("Tower", root());
+  ChartFrameClass* frame = open_chart(root());
+  ASSERT_NE(frame, nullptr);
+  QImage page;
+  host->make_printer = [&page] { return std::make_unique<ImagePage>(page); };
+  frame->pane()->print_chart();
+  ASSERT_FALSE(page.isNull());
+  int left = page.width(), right = -1, top = page.height(), bottom = -1;
+  for (int y = 0; y < page.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+    for (int x = 0; x < page.width(); ++x) {
+      if (line[x] == qRgb(255, 255, 255)) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  const double k = 100.0 / 72.0;
+  // The area runs from the root's left stub (-6) less 20 to the children's shadows (234) and
+  // 20 more; the page's printable area begins at 50.
+  EXPECT_NEAR(left, 50 + 14 * k, 2);
+  EXPECT_NEAR(right, 50 + 254 * k, 2);
+  // Two leaves: boxes from the first child's top to the last child's shadow, 17 + 13 + 2 high.
+  EXPECT_NEAR(bottom - top, 32 * k, 3);
+  EXPECT_NEAR(top, 50 + 20 * k, 2);
+  QWidget holder;
+  holder.resize(page.size());
+  const QString path = testing::save_grab(holder, QStringLiteral("chart_print_page"));
+  if (!path.isEmpty()) page.save(path);
+}
+
 // 299 leaves at "Normal" make an area 5,119 pixels high (17 a leaf, less the last gap, and 20
 // around): at 300 dots an inch that is 21,329 dots over pages of 3,000, so eight pages.
 TEST_F(ChartPrintTest, ATallChartPrintsOverSeveralPagesInOrder) {
@@ -447,6 +629,38 @@ TEST_F(ChartPrintTest, ATallChartPrintsOverSeveralPagesInOrder) {
   const std::optional<QStringList> chosen = testing::pdf_page_texts(path);
   ASSERT_TRUE(chosen);
   EXPECT_EQ(chosen->front().trimmed(), (*texts)[1].trimmed());
+}
+
+// The printing service's dialog is offered the pages the chart counts on the service's page,
+// and a failure is reported through the service.
+TEST_F(ChartPrintTest, ThePrintDialogOffersThePagesCounted) {
+  // US Letter at 300 dots an inch with half-inch margins, as the PDF printer has it.
+  struct Service : Printing {
+    QString path;
+    testing::PdfWork& work;
+    std::vector<int> offered;
+    std::vector<int> errors;
+    Service(const QString& p, testing::PdfWork& w) : path(p), work(w) {}
+    PrintMeasure page_measure() override { return {QRect(150, 150, 2250, 3000), 300, 300}; }
+    std::unique_ptr<PrintPage> choose_printer(QWidget*, int pages) override {
+      offered.push_back(pages);
+      return std::make_unique<testing::PdfPrintPage>(path, work);
+    }
+    void report_print_error(int code) override { errors.push_back(code); }
+  } service(path, work);
+  host->printing_service = &service;
+  make_children(299);
+  ChartFrameClass* frame = open_chart(root());
+  ASSERT_NE(frame, nullptr);
+  frame->command(c::kPrint);
+  EXPECT_EQ(service.offered, std::vector<int>{8});
+  EXPECT_EQ(testing::pdf_page_count(path), 8);
+  work = {};
+  work.document_fails = true;
+  frame->command(c::kPrint);
+  EXPECT_EQ(service.errors, std::vector<int>{-1});
+  EXPECT_TRUE(services.alerts.empty());
+  host->printing_service = nullptr;
 }
 
 TEST_F(ChartPrintTest, APrinterWithoutRoomOrThatFailsIsReported) {

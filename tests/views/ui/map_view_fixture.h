@@ -9,12 +9,18 @@
 #include "views/map_scroll.h"
 #include "views/space_colours.h"
 #include "views/ui/map_view.h"
+#include "navigation/ui/link_dialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <QMdiArea>
 #include <QScrollBar>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <deque>
 #include <functional>
 
@@ -40,6 +46,7 @@ class TestViewHost : public ViewHost {
   void show_colour(std::optional<int> colour) override { shown_colour = colour; }
   bool tunnel_contains(const QPoint& global) override { return tunnel.contains(global); }
   std::unique_ptr<PrintPage> printer() override { return make_printer ? make_printer() : nullptr; }
+  Printing* printing() override { return printing_service; }
   QMdiSubWindow* add_window(QWidget* frame) override { return area_.addSubWindow(frame); }
   void space_retitled(int16_t) override {
     for (QMdiSubWindow* window : area_.subWindowList())
@@ -64,6 +71,7 @@ class TestViewHost : public ViewHost {
   std::deque<std::optional<std::string>> title_answers;
   QRect tunnel;  // where the tunnel tool lies on the screen
   std::function<std::unique_ptr<PrintPage>()> make_printer;
+  Printing* printing_service = nullptr;  // the printing service a view may ask, none by default
 
  private:
   Document& document_;
@@ -140,6 +148,59 @@ class MapViewTest : public ::testing::Test {
     }
     QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
   }
+};
+
+// Answers the link editor once it shows: sets the path name, then presses OK or Cancel.
+inline void answer_link_editor(const QString& path, bool ok) {
+  QTimer::singleShot(10, [path, ok] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* editor = qobject_cast<LinkEditor*>(widget);
+      if (!editor || !editor->isVisible()) continue;
+      editor->path_field()->setText(path);
+      editor->button(ok ? 1 : 2)->click();
+      return;
+    }
+    answer_link_editor(path, ok);
+  });
+}
+
+// Answers the menus a view shows, one after another: records each menu's items ("|" between
+// them) and chooses the item with the next answer's text (an empty answer closes the menu).
+class MenuAnswers {
+ public:
+  explicit MenuAnswers(std::deque<QString> answers) : answers_(std::move(answers)) { arm(); }
+  const std::vector<QString>& shown() const { return shown_; }
+
+ private:
+  void arm() {
+    QTimer::singleShot(10, [this] { poll(); });
+  }
+  void poll() {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !menu->isVisible()) {
+      if (!answers_.empty()) arm();
+      return;
+    }
+    QStringList texts;
+    QAction* chosen = nullptr;
+    const QString answer = answers_.front();
+    answers_.pop_front();
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      texts << action->text();
+      if (!answer.isEmpty() && action->text() == answer) chosen = action;
+    }
+    shown_.push_back(texts.join(QLatin1Char('|')));
+    if (chosen) {
+      menu->setActiveAction(chosen);
+      QTest::keyClick(menu, Qt::Key_Return);
+    } else {
+      QTest::keyClick(menu, Qt::Key_Escape);
+    }
+    if (!answers_.empty()) arm();
+  }
+  std::deque<QString> answers_;
+  std::vector<QString> shown_;
 };
 
 }  // namespace qm

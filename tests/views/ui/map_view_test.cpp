@@ -114,20 +114,6 @@ TEST_F(MapViewTest, DroppingWithinTheMapMovesTheBoxAndKeepsReadingOrder) {
   }
 }
 
-// Answers the link editor once it shows: sets the path name, then presses OK or Cancel.
-void answer_link_editor(const QString& path, bool ok) {
-  QTimer::singleShot(10, [path, ok] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* editor = qobject_cast<LinkEditor*>(widget);
-      if (!editor || !editor->isVisible()) continue;
-      editor->path_field()->setText(path);
-      editor->button(ok ? 1 : 2)->click();
-      return;
-    }
-    answer_link_editor(path, ok);
-  });
-}
-
 TEST_F(MapViewTest, TheLinkToolLinksTwoBoxesWhenTheEditorSaysOk) {
   struct Row {
     const char* name;
@@ -545,45 +531,6 @@ TEST_F(MapViewTest, TheTunnelsLinkEndsAtTheSpaceItIsDroppedOn) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
-
-// Answers the menus the map shows, one after another: records each menu's items ("|" between
-// them) and chooses the item with the next answer's text (an empty answer closes the menu).
-class MenuAnswers {
- public:
-  explicit MenuAnswers(std::deque<QString> answers) : answers_(std::move(answers)) { arm(); }
-  const std::vector<QString>& shown() const { return shown_; }
-
- private:
-  void arm() {
-    QTimer::singleShot(10, [this] { poll(); });
-  }
-  void poll() {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu || !menu->isVisible()) {
-      if (!answers_.empty()) arm();
-      return;
-    }
-    QStringList texts;
-    QAction* chosen = nullptr;
-    const QString answer = answers_.front();
-    answers_.pop_front();
-    for (QAction* action : menu->actions()) {
-      if (action->isSeparator()) continue;
-      texts << action->text();
-      if (!answer.isEmpty() && action->text() == answer) chosen = action;
-    }
-    shown_.push_back(texts.join(QLatin1Char('|')));
-    if (chosen) {
-      menu->setActiveAction(chosen);
-      QTest::keyClick(menu, Qt::Key_Return);
-    } else {
-      QTest::keyClick(menu, Qt::Key_Escape);
-    }
-    if (!answers_.empty()) arm();
-  }
-  std::deque<QString> answers_;
-  std::vector<QString> shown_;
-};
 
 TEST_F(MapViewTest, TheRightButtonOffersTheMenuOfWhatLiesUnderIt) {
   enum class Under { Box, Background, LinkEnd };
