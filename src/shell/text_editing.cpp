@@ -1,6 +1,7 @@
 // The frame's side of editing in text windows: every editing window gives its text to the
 // store before a command reads the document's texts, and a link dragged out of a text is
-// made where it is dropped (the tunnel, a map, another text window).
+// made where it is dropped (the tunnel, a map, a chart, an outline, a treemap, another text
+// window).
 #include "shell/frame_view_host.h"
 
 #include <QMdiArea>
@@ -9,6 +10,7 @@
 #include "commands/command_numbers.h"
 #include "navigation/ui/link_dialogs.h"
 #include "store/structure_edits.h"
+#include "views/ui/view_frame.h"
 
 namespace qm {
 
@@ -23,16 +25,6 @@ bool edits_the_pane(int number) {
       return true;
     default: return c::is_colour_command(number);
   }
-}
-
-QMdiSubWindow* workspace_window_at(QMdiArea* workspace, const QPoint& global) {
-  if (!workspace) return nullptr;
-  if (!workspace->viewport()->rect().contains(workspace->viewport()->mapFromGlobal(global))) return nullptr;
-  const QList<QMdiSubWindow*> windows = workspace->subWindowList(QMdiArea::StackingOrder);
-  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-    if ((*it)->isVisible() && (*it)->rect().contains((*it)->mapFromGlobal(global))) return *it;
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -58,6 +50,8 @@ void FrameViewHost::drop_dragged_link(QWidget* owner, const DraggedLink& link, c
   if (!link.hot) {
     if (MapFrameClass* map = as_map_view(target)) {
       map->pane()->finish_link(link.source, anchor, map->pane()->space_at_global(global));
+    } else if (ViewFrame* view = as_view_frame(target); view && view->view_pane()) {
+      view->view_pane()->finish_link(link.source, anchor, view->view_pane()->space_at_global(global));
     } else {
       make_carried_link(*this, owner, link.source, anchor, text_window_space(target));
     }
@@ -67,6 +61,8 @@ void FrameViewHost::drop_dragged_link(QWidget* owner, const DraggedLink& link, c
   int16_t destination = -1;
   if (MapFrameClass* map = as_map_view(target)) {
     destination = map->pane()->space_at_global(global);
+  } else if (ViewFrame* view = as_view_frame(target); view && view->view_pane()) {
+    destination = view->view_pane()->space_at_global(global);
   } else {
     destination = text_window_space(target);
   }

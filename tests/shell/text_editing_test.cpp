@@ -28,6 +28,7 @@
 #include "support/document_bytes.h"
 #include "text/run_font.h"
 #include "text/text_hit_test.h"
+#include "views/ui/view_frame.h"
 
 namespace qm::testing {
 namespace {
@@ -175,6 +176,45 @@ TEST(TextEditing, AnAuthorWritesStylesUndoesAndSavesAndTheFileHoldsIt) {
   EXPECT_EQ(link.anchor_start, 4);
   EXPECT_EQ(link.anchor_length, 4);
   EXPECT_EQ(read.spaces.title_of(link.destination_id, link.destination_creator), "Wood");
+}
+
+TEST(TextEditing, ALinkDraggedOutOfTheTextEndsOnTheSpaceUnderItInEveryStructureView) {
+  for (int command : {c::kNewChartView, c::kNewOutlineView, c::kNewTreemapView}) {
+    SCOPED_TRACE(command);
+    TextEditingTest t;
+    const int16_t walk = t.space("Walk");
+    const int16_t wood = t.space("Wood");
+    t.give_text(walk, "The path");
+    BookFrameClass* window = t.edit(walk);
+    ASSERT_NE(window, nullptr);
+    window->window()->setGeometry(0, 0, 300, 300);
+    QTest::mouseDClick(window->pane()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       TextEditingTest::point_of(window, 5));
+    ASSERT_EQ(window->pane()->model().selected_text(255), "path");
+
+    t.host.open_view(command, command == c::kNewTreemapView ? t.document.spaces.root_index() : wood);
+    ViewFrame* view = as_view_frame(t.frame.workspace()->activeSubWindow());
+    ASSERT_NE(view, nullptr);
+    view->window()->setGeometry(310, 0, 480, 420);
+    QApplication::processEvents();
+    ViewPane* pane = view->view_pane();
+    const QRect box = pane->space_rect(wood);
+    ASSERT_FALSE(box.isEmpty());
+    const QPoint over = pane->viewport()->mapToGlobal(box.center() - pane->scroll_position());
+    ASSERT_EQ(pane->space_at_global(over), wood);
+
+    t.frame.workspace()->setActiveSubWindow(window->window());
+    QTest::mousePress(window->pane()->viewport(), Qt::RightButton, Qt::NoModifier, TextEditingTest::point_of(window, 5));
+    QTest::mouseRelease(window->pane()->viewport(), Qt::RightButton, Qt::NoModifier,
+                        window->pane()->viewport()->mapFromGlobal(over));
+    ASSERT_EQ(t.host.edited.size(), 1u);
+    ASSERT_EQ(t.document.links.count(), 1);
+    LinkRecord link;
+    t.document.links.read(0, &link, nullptr, nullptr);
+    EXPECT_EQ(t.document.spaces.index_of(link.destination()), wood);
+    EXPECT_EQ(link.anchor_start, 4);
+    EXPECT_EQ(link.anchor_length, 4);
+  }
 }
 
 TEST(TextEditing, NoEditIsLostOnTheWayToTheStore) {
