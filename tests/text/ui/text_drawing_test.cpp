@@ -147,6 +147,31 @@ TEST(TextDrawing, PaintsTitleRunsLinksPicturesAndTheColourBar) {
   EXPECT_EQ(count_pixels(pane.image, {area.right + 1, 0, kWidth, kHeight}, not_white), 0);
 }
 
+// The widest row of dark pixels in the rectangle, as a share of its width in per cent.
+int longest_dark_row(const QImage& image, const PaneRect& rect) {
+  int best = 0;
+  for (int y = std::max(rect.top, 0); y < std::min(rect.bottom, image.height()); ++y) {
+    best = std::max(best, count_pixels(image, {rect.left, y, rect.right, y + 1}, dark));
+  }
+  return best * 100 / std::max(1, rect.width());
+}
+
+TEST(TextDrawing, UnderlinedRunHasALineUnderItsCharacters) {
+  testing::qt_application();
+  PaintedPane pane;
+  pane.text = "none under here and all under";
+  pane.links.clear();
+  pane.pictures.clear();
+  pane.images.clear();
+  pane.runs[1].red = 0;
+  pane.runs[1].size = 12;
+  pane.runs[1].first_character = 18;
+  pane.runs[1].face = kFaceUnderline;
+  pane.paint(false, 0, 0, "text_pane_underline");
+  EXPECT_LT(longest_dark_row(pane.image, pane.box(0, 10)), 60);
+  EXPECT_GT(longest_dark_row(pane.image, pane.box(18, 29)), 90);
+}
+
 TEST(TextDrawing, SelectionIsDrawnInExchangedColoursInEditingModeOnly) {
   testing::qt_application();
   PaintedPane pane;
