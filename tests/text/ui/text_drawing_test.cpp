@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "support/qt_application.h"
 #include "text/text_hit_test.h"
@@ -93,8 +94,10 @@ struct PaintedPane {
     return paint;
   }
 
-  // Lays the text out, paints the widget and keeps its picture (saved as `name`).
-  int paint(bool editing, int32_t selection_start, int32_t selection_end, const QString& name) {
+  // Lays the text out, paints the widget and keeps its picture (saved as `name`); with a
+  // place, the widget is painted as a child at that place in a larger window.
+  int paint(bool editing, int32_t selection_start, int32_t selection_end, const QString& name,
+            std::optional<QPoint> place = std::nullopt) {
     const RunFontRules rules{fonts, "Times New Roman", 0};
     const RunFonts run_fonts(runs, rules, metrics);
     layout.lay_out(LayoutText{bytes(), runs, pictures, Justification::Left}, run_fonts,
@@ -106,6 +109,16 @@ struct PaintedPane {
     int drawn = 0;
     widget.paint = [&](QPainter& painter) { drawn = paint_text_pane(painter, paint); };
     widget.resize(kWidth, kHeight);
+    if (place) {
+      QWidget window;
+      window.resize(kWidth + place->x(), kHeight + place->y());
+      widget.setParent(&window);
+      widget.move(*place);
+      testing::save_grab(window, name);
+      image = window.grab().toImage().copy(place->x(), place->y(), kWidth, kHeight);
+      widget.setParent(nullptr);
+      return drawn;
+    }
     testing::save_grab(widget, name);
     image = widget.grab().toImage();
     return drawn;
@@ -170,6 +183,14 @@ TEST(TextDrawing, UnderlinedRunHasALineUnderItsCharacters) {
   pane.paint(false, 0, 0, "text_pane_underline");
   EXPECT_LT(longest_dark_row(pane.image, pane.box(0, 10)), 60);
   EXPECT_GT(longest_dark_row(pane.image, pane.box(18, 29)), 90);
+
+  // A pane inside a window is painted moved by its place there; the line stays under its
+  // characters and nowhere else.
+  pane.paint(false, 0, 0, "text_pane_underline_placed", QPoint(150, 90));
+  EXPECT_LT(longest_dark_row(pane.image, pane.box(0, 10)), 60);
+  EXPECT_GT(longest_dark_row(pane.image, pane.box(18, 29)), 90);
+  const PaneRect& area = pane.layout.area().rect;
+  EXPECT_EQ(count_pixels(pane.image, {area.left, pane.box(0, 29).bottom + 2, kWidth, kHeight}, dark), 0);
 }
 
 TEST(TextDrawing, SelectionIsDrawnInExchangedColoursInEditingModeOnly) {
