@@ -276,6 +276,32 @@ TEST(TextWindow, TheCompassAndBackMoveThroughTheTree) {
   EXPECT_EQ(t.shown(), std::vector<int16_t>{q});
 }
 
+// With windows kept open, Back brings the earlier window forward and the keyboard goes with
+// it, so that the window it was pressed in does not take the front back when its focus
+// returns (as it does after a menu closes).
+TEST(TextWindow, BackToAWindowKeptOpenLeavesItInFrontWithTheKeys) {
+  TextWindowTest t;
+  t.preferences.keep_open = true;
+  t.frame.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&t.frame));
+  const TextWindowTest::Gate made = t.open_gate();
+  t.give_text(made.garden, "Roses everywhere.");
+  t.click(made.window, t.point_of(made.window, static_cast<int32_t>(kGardenText.find("garden") + 2)));
+  BookFrameClass* garden = t.active();
+  ASSERT_NE(garden, nullptr);
+  ASSERT_EQ(garden->shown_space(), made.garden);
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), garden->pane());
+
+  ControlStrip* strip = garden->strip();
+  QTest::mouseClick(qobject_cast<QAbstractButton*>(strip->control(c::kPreviousPage)), Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_NE(t.active(), nullptr);
+  EXPECT_EQ(t.active()->shown_space(), made.gate);
+  EXPECT_EQ(QApplication::focusWidget(), made.window->pane());
+  EXPECT_EQ(t.frame.workspace()->activeSubWindow(), made.window->window());
+}
+
 TEST(TextWindow, SeveralEqualAnchorsOfferTheLinkListWithJustThem) {
   for (int answer : {-1, 1}) {
     SCOPED_TRACE(answer);

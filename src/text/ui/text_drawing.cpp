@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QRawFont>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -163,9 +164,16 @@ class LinePainter {
     indexes.resize(positions.size());
     glyphs.setGlyphIndexes(indexes);
     glyphs.setPositions(positions);
-    glyphs.setUnderline(style.font.underline);
     painter_.setPen(text_colour);
     painter_.drawGlyphRun(QPointF(x0, baseline), glyphs);
+    // The underline is drawn here, not by the glyph run: a run's own decoration is put in the
+    // wrong place once the painter is moved, as it is for a pane inside a window.
+    if (style.font.underline) {
+      const int32_t x1 = line.left + layout_.edge(to - 1);
+      const qreal thickness = std::max<qreal>(1.0, std::round(raw.lineThickness()));
+      const qreal y = baseline + std::max<qreal>(1.0, std::round(raw.underlinePosition()));
+      painter_.fillRect(QRectF(x0, y, x1 - x0, thickness), text_colour);
+    }
   }
 
   void paint_picture(int picture) {

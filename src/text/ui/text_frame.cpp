@@ -386,7 +386,11 @@ bool BookFrameClass::BOOKFRAMEPROC(int number) {
       }
       return false;
   }
-  if (pane_ != nullptr && isVisible()) pane_->setFocus();
+  // The keys come back to this pane only while its window is still in front: a move to a
+  // window kept open elsewhere would otherwise be undone by the focus taking this one back.
+  const QMdiArea* area = window_ != nullptr ? window_->mdiArea() : nullptr;
+  const bool in_front = area == nullptr || area->activeSubWindow() == window_;
+  if (pane_ != nullptr && isVisible() && in_front) pane_->setFocus();
   return true;
 }
 
@@ -548,6 +552,9 @@ void carry_out_text_move(TextWindowHost& host, const Move& move) {
       if (frame == nullptr || !frame->window()) return;
       if (QMdiArea* area = frame->window()->mdiArea()) area->setActiveSubWindow(frame->window());
       frame->window()->raise();
+      // The keys go with it: a pane of another window that kept the focus would bring its
+      // own window back to the front when the focus returns to it.
+      frame->pane()->setFocus();
       break;
     case MoveKind::Show:
       frame = window_at(move.window);

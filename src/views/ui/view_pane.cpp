@@ -114,6 +114,7 @@ bool ViewPane::shared_command(int command) {
       return true;
     }
     case commands::kRoadmap:
+      if (doc.spaces.valid(clicked_)) host_.roadmap(clicked_);
       return true;
     case commands::kCreateSibling:
     case commands::kCreateChild: {
@@ -186,7 +187,6 @@ int ViewPane::track_menu(const std::vector<ViewMenuItem>& items, const QPoint& g
     }
     QAction* action = menu.addAction(display_to_qstring(item.text));
     action->setData(item.command);
-    action->setEnabled(item.command != commands::kRoadmap);
   }
   const QPoint at = global - QPoint(menu.sizeHint().width() / 2, 0);
   QAction* action = menu.exec(at);

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "support/qt_application.h"
 #include "text/text_hit_test.h"
@@ -93,8 +94,10 @@ struct PaintedPane {
     return paint;
   }
 
-  // Lays the text out, paints the widget and keeps its picture (saved as `name`).
-  int paint(bool editing, int32_t selection_start, int32_t selection_end, const QString& name) {
+  // Lays the text out, paints the widget and keeps its picture (saved as `name`); with a
+  // place, the widget is painted as a child at that place in a larger window.
+  int paint(bool editing, int32_t selection_start, int32_t selection_end, const QString& name,
+            std::optional<QPoint> place = std::nullopt) {
     const RunFontRules rules{fonts, "Times New Roman", 0};
     const RunFonts run_fonts(runs, rules, metrics);
     layout.lay_out(LayoutText{bytes(), runs, pictures, Justification::Left}, run_fonts,
@@ -106,6 +109,16 @@ struct PaintedPane {
     int drawn = 0;
     widget.paint = [&](QPainter& painter) { drawn = paint_text_pane(painter, paint); };
     widget.resize(kWidth, kHeight);
+    if (place) {
+      QWidget window;
+      window.resize(kWidth + place->x(), kHeight + place->y());
+      widget.setParent(&window);
+      widget.move(*place);
+      testing::save_grab(window, name);
+      image = window.grab().toImage().copy(place->x(), place->y(), kWidth, kHeight);
+      widget.setParent(nullptr);
+      return drawn;
+    }
     testing::save_grab(widget, name);
     image = widget.grab().toImage();
     return drawn;
@@ -145,6 +158,39 @@ TEST(TextDrawing, PaintsTitleRunsLinksPicturesAndTheColourBar) {
   EXPECT_EQ(pane.image.pixelColor((picture->left + picture->right) / 2, (picture->top + picture->bottom) / 2),
             QColor(255, 0, 255));
   EXPECT_EQ(count_pixels(pane.image, {area.right + 1, 0, kWidth, kHeight}, not_white), 0);
+}
+
+// The widest row of dark pixels in the rectangle, as a share of its width in per cent.
+int longest_dark_row(const QImage& image, const PaneRect& rect) {
+  int best = 0;
+  for (int y = std::max(rect.top, 0); y < std::min(rect.bottom, image.height()); ++y) {
+    best = std::max(best, count_pixels(image, {rect.left, y, rect.right, y + 1}, dark));
+  }
+  return best * 100 / std::max(1, rect.width());
+}
+
+TEST(TextDrawing, UnderlinedRunHasALineUnderItsCharacters) {
+  testing::qt_application();
+  PaintedPane pane;
+  pane.text = "none under here and all under";
+  pane.links.clear();
+  pane.pictures.clear();
+  pane.images.clear();
+  pane.runs[1].red = 0;
+  pane.runs[1].size = 12;
+  pane.runs[1].first_character = 18;
+  pane.runs[1].face = kFaceUnderline;
+  pane.paint(false, 0, 0, "text_pane_underline");
+  EXPECT_LT(longest_dark_row(pane.image, pane.box(0, 10)), 60);
+  EXPECT_GT(longest_dark_row(pane.image, pane.box(18, 29)), 90);
+
+  // A pane inside a window is painted moved by its place there; the line stays under its
+  // characters and nowhere else.
+  pane.paint(false, 0, 0, "text_pane_underline_placed", QPoint(150, 90));
+  EXPECT_LT(longest_dark_row(pane.image, pane.box(0, 10)), 60);
+  EXPECT_GT(longest_dark_row(pane.image, pane.box(18, 29)), 90);
+  const PaneRect& area = pane.layout.area().rect;
+  EXPECT_EQ(count_pixels(pane.image, {area.left, pane.box(0, 29).bottom + 2, kWidth, kHeight}, dark), 0);
 }
 
 TEST(TextDrawing, SelectionIsDrawnInExchangedColoursInEditingModeOnly) {

@@ -53,6 +53,7 @@ class TestViewHost : public ViewHost {
       if (WorkspacePane* pane = pane_of(window)) pane->retitle();
   }
   void delete_current_space() override {}
+  void roadmap(int16_t space) override { roadmaps.push_back(space); }
   std::optional<std::string> edit_title(QWidget*, const std::string& title) override {
     titles_asked.push_back(title);
     if (title_answers.empty()) return std::nullopt;
@@ -64,6 +65,7 @@ class TestViewHost : public ViewHost {
   int16_t current = -1;
   bool create_tool = false;
   std::vector<int16_t> text_windows;
+  std::vector<int16_t> roadmaps;
   QString status;
   int link_tool_releases = 0;
   std::optional<int> shown_colour;

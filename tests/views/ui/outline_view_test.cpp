@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -320,6 +322,33 @@ TEST_F(OutlineViewTest, ExpandAllRestructuringAndCreation) {
   host->create_tool = true;
   QTest::mouseClick(surface(frame), Qt::LeftButton, {}, row_point(frame, c_, 40, 7));
   EXPECT_EQ(children(c_), "Untitled");
+}
+
+// The row's menu offers the roadmap of the row clicked, and choosing it opens that roadmap.
+TEST_F(OutlineViewTest, TheRowsMenuOpensTheRoadmapOfTheClickedRow) {
+  OutlineFrameClass* frame = open_outline(a);
+  ASSERT_NE(frame, nullptr);
+  frame->set_selected(c_);
+  bool offered = false;
+  QTimer::singleShot(50, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions()) {
+      if (action->data().toInt() != c::kRoadmap) continue;
+      offered = action->isEnabled();
+      if (!offered) break;
+      menu->setActiveAction(action);
+      QTest::keyClick(menu, Qt::Key_Return);
+      return;
+    }
+    menu->close();
+  });
+  const QPoint on_b = row_point(frame, b, 40, 7);
+  QTest::mousePress(surface(frame), Qt::RightButton, {}, on_b);
+  QTest::mouseRelease(surface(frame), Qt::RightButton, {}, on_b);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(offered);
+  EXPECT_EQ(host->roadmaps, std::vector<int16_t>{b});
 }
 
 TEST_F(OutlineViewTest, ManyRowsScrollPastSixteenBitsAndLocate) {
