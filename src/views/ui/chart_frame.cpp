@@ -41,22 +41,12 @@ const BarTemplate& chart_bar_template() {
 }
 
 constexpr BarHelp kChartBarHelp[] = {
-    {c::kLocateSelected, "Locate selected writing space"},
-    {c::kSelectPrevious, "Select previous writing space"},
-    {c::kSelectParent, "Select writing space that contains this space"},
-    {c::kSelectFirstChild, "Select first writing space inside this space"},
-    {c::kSelectNext, "Select next writing space"},
     {c::kChartSize, "Change the scale of this view"},
-    {c::kNewMapView, "Open a map view"},
-    {c::kNewTreemapView, "Open a treemap view"},
-    {c::kNewOutlineView, "Open an outline view"},
-    {c::kNewChartView, "Open a chart view"},
-    {c::kOpenTextWindow, "Open a text window"},
 };
 
 }  // namespace
 
-ChartBar::ChartBar(QWidget* parent) : ViewBar(parent, chart_bar_template(), kChartBarHelp) {
+ChartBar::ChartBar(QWidget* parent) : ViewBar(parent, chart_bar_template(), {selection_help(), kChartBarHelp, view_opening_help()}) {
   QComboBox* list = size_list();
   for (std::size_t i = 0; i < kChartSizeNames.size(); ++i) {
     const std::string_view name = kChartSizeNames[i];

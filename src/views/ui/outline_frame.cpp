@@ -36,17 +36,7 @@ const BarTemplate& outline_bar_template() {
 }
 
 constexpr BarHelp kOutlineBarHelp[] = {
-    {commands::kLocateSelected, "Locate selected writing space"},
-    {commands::kSelectPrevious, "Select previous writing space"},
-    {commands::kSelectParent, "Select writing space that contains this space"},
-    {commands::kSelectFirstChild, "Select first writing space inside this space"},
-    {commands::kSelectNext, "Select next writing space"},
     {commands::kShowText, "Show or hide text in writing spaces"},
-    {commands::kNewMapView, "Open a map view"},
-    {commands::kNewTreemapView, "Open a treemap view"},
-    {commands::kNewOutlineView, "Open an outline view"},
-    {commands::kNewChartView, "Open a chart view"},
-    {commands::kOpenTextWindow, "Open a text window"},
 };
 
 }  // namespace
@@ -54,7 +44,7 @@ constexpr BarHelp kOutlineBarHelp[] = {
 OutlineFrameClass::OutlineFrameClass(ViewHost& host)
     : ViewFrame(host, ViewKind::kOutline, QStringLiteral("OutlineFrameClass")) {
   set_view_setting(kOutlineRowHeight);
-  bar_ = new ViewBar(this, outline_bar_template(), kOutlineBarHelp);
+  bar_ = new ViewBar(this, outline_bar_template(), {selection_help(), kOutlineBarHelp, view_opening_help()});
   pane_ = new OutlineClass(*this, host);
   connect(bar_, &ViewBar::command, this, [this](int id) { pane_->OUTLINEPROC(id); });
   set_parts(bar_, pane_);

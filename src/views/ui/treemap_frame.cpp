@@ -41,11 +41,6 @@ constexpr BarHelp kHelp[] = {
     {commands::kTreemapWide, "Arrange treemap horizontally"},
     {commands::kTreemapSmallTitles, "Small treemap titles"},
     {commands::kTreemapLargeTitles, "Large treemap titles"},
-    {commands::kNewMapView, "Open a map view"},
-    {commands::kNewTreemapView, "Open a treemap view"},
-    {commands::kNewOutlineView, "Open an outline view"},
-    {commands::kNewChartView, "Open a chart view"},
-    {commands::kOpenTextWindow, "Open a text window"},
 };
 
 void press_button(ViewBar* bar, int number) {
@@ -68,7 +63,7 @@ void group_radio_buttons(ViewBar* bar, std::initializer_list<int> numbers) {
 
 TreeMapFrameClass::TreeMapFrameClass(ViewHost& host)
     : ViewFrame(host, ViewKind::kTreemap, QStringLiteral("TreeMapFrameClass")) {
-  bar_ = new ViewBar(this, treemap_bar_template(), kHelp);
+  bar_ = new ViewBar(this, treemap_bar_template(), {kHelp, view_opening_help()});
   group_radio_buttons(bar_, {commands::kTreemapTall, commands::kTreemapWide});
   group_radio_buttons(bar_, {commands::kTreemapSmallTitles, commands::kTreemapLargeTitles});
   pane_ = new TreeMapClass(*this, host);

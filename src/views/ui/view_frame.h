@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <vector>
@@ -115,6 +116,15 @@ struct BarHelp {
   const char* help;
 };
 
+// The help of the buttons that open a view or a text window, which every view bar has.
+std::span<const BarHelp> view_opening_help();
+// The help of the buttons that move the selection and locate it (chart and outline bars).
+std::span<const BarHelp> selection_help();
+
+// Gives every control of a bar no keyboard focus and its help text from the first of the
+// tables that has its number.
+void prepare_bar_controls(QWidget* controls, std::initializer_list<std::span<const BarHelp>> help);
+
 // A view bar (CHARTBAR, OUTLINEBAR, TREEMAPBAR), built by the widget library from its template
 // of control texts and places in dialog units. Every control sends its number as a command;
 // a list sends it when its selection changed. A control whose words need more room than its
@@ -123,7 +133,7 @@ class ViewBar : public QWidget {
   Q_OBJECT
  public:
   // The template must live as long as the bar.
-  ViewBar(QWidget* parent, const BarTemplate& bar, std::span<const BarHelp> help);
+  ViewBar(QWidget* parent, const BarTemplate& bar, std::initializer_list<std::span<const BarHelp>> help);
   QWidget* control(int id) const;
   // Every control, in the template's order.
   std::vector<QWidget*> controls() const;
