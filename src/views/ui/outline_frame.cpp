@@ -3,11 +3,9 @@
 #include "views/ui/outline_view.h"
 
 #include <QCheckBox>
-#include <QScrollBar>
 
 #include "commands/command_numbers.h"
 #include "views/view_opening.h"
-#include "widgets/display_text.h"
 
 namespace qm {
 
@@ -65,23 +63,13 @@ ViewFrame* open_outline_view(ViewHost& host, const ViewOpening& opening) {
   const ViewSpaces spaces = opening.reopening
                                 ? ViewSpaces{valid_space_or_none(doc.spaces, opening.space), -1}
                                 : opening_spaces(ViewKind::kOutline, doc.spaces, opening.space, host.current_space());
-  auto* frame = new OutlineFrameClass(host);
-  const QString caption = display_to_qstring(initial_view_caption(ViewKind::kOutline, doc.spaces.document_title()));
-  if (!frame->enter_workspace(caption, opening.rect, true)) {
-    delete frame;
-    return nullptr;
-  }
+  auto* frame = new_frame_in_workspace<OutlineFrameClass>(host, opening.rect, true);
+  if (frame == nullptr) return nullptr;
   frame->set_focus(spaces.focus);
   frame->show_and_activate();
   OutlineClass* pane = frame->pane();
   pane->reset_states();
-  if (opening.reopening) {
-    pane->horizontalScrollBar()->setValue(opening.scroll.x());
-    pane->verticalScrollBar()->setValue(opening.scroll.y());
-  } else if (doc.spaces.valid(spaces.selected)) {
-    frame->set_selected(spaces.selected);
-    pane->locate(spaces.selected);
-  }
+  frame->restore_scroll_or_locate(opening, spaces.selected);
   return frame;
 }
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "commands/command_numbers.h"
@@ -336,7 +337,8 @@ bool ViewFrame::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-bool ViewFrame::enter_workspace(const QString& caption, std::optional<QRect> rect, bool remembered_only) {
+bool ViewFrame::enter_workspace(std::optional<QRect> rect, bool remembered_only) {
+  const QString caption = display_to_qstring(initial_view_caption(kind_, document().spaces.document_title()));
   setWindowTitle(caption);
   QMdiSubWindow* window = host_.add_window(this);
   if (window == nullptr) return false;
@@ -367,6 +369,16 @@ void ViewFrame::show_and_activate() {
   if (!window_) return;
   window_->showNormal();
   if (QMdiArea* workspace = window_->mdiArea()) workspace->setActiveSubWindow(window_);
+}
+
+void ViewFrame::restore_scroll_or_locate(const ViewOpening& opening, int16_t selected) {
+  if (opening.reopening) {
+    pane_->horizontalScrollBar()->setValue(opening.scroll.x());
+    pane_->verticalScrollBar()->setValue(opening.scroll.y());
+  } else if (document().spaces.valid(selected)) {
+    set_selected(selected);
+    pane_->locate(selected);
+  }
 }
 
 }  // namespace qm

@@ -201,14 +201,17 @@ class ViewFrame : public QWidget, public WorkspacePane, public TunnelDropTarget 
   // Stores the selected space without a visit (reopening from a record).
   void store_selected(int16_t space) { selected_ = space; }
 
-  // Puts the frame into the host's workspace with its initial caption. `rect` is taken as it
-  // stands, or (remembered_only) only under "Remember window positions", moved into the
-  // workspace and when then wider and taller than 71 pixels; otherwise 480 x 420 at the
-  // workspace's default place. The view is registered (a 17th closes the oldest). False when
-  // the workspace took no window: the caller deletes the frame.
-  bool enter_workspace(const QString& caption, std::optional<QRect> rect, bool remembered_only);
+  // Puts the frame into the host's workspace with its initial caption, the view name and the
+  // document's title. `rect` is taken as it stands, or (remembered_only) only under "Remember
+  // window positions", moved into the workspace and when then wider and taller than 71 pixels;
+  // otherwise 480 x 420 at the workspace's default place. The view is registered (a 17th
+  // closes the oldest). False when the workspace took no window: the caller deletes the frame.
+  bool enter_workspace(std::optional<QRect> rect, bool remembered_only);
   // Shows the window restored and activates it.
   void show_and_activate();
+  // After the view is shown: reopened from a record, the pane takes the recorded scroll
+  // positions; otherwise a valid `selected` space is selected and located.
+  void restore_scroll_or_locate(const ViewOpening& opening, int16_t selected);
 
  signals:
   // The workspace window was activated (after the frame's own bookkeeping).
@@ -238,6 +241,18 @@ class ViewFrame : public QWidget, public WorkspacePane, public TunnelDropTarget 
   int16_t selected_ = -1;
   bool registered_ = false;
 };
+
+// A new frame of the kind `Frame` put into the host's workspace (see `enter_workspace`), or
+// null, the frame deleted, when the workspace took no window.
+template <typename Frame>
+Frame* new_frame_in_workspace(ViewHost& host, std::optional<QRect> rect, bool remembered_only) {
+  auto* frame = new Frame(host);
+  if (!frame->enter_workspace(rect, remembered_only)) {
+    delete frame;
+    return nullptr;
+  }
+  return frame;
+}
 
 // The inner pane of a chart, outline or treemap. Logical coordinates are client coordinates
 // plus the scroll position. The base carries out one pointer operation itself, drawing a
