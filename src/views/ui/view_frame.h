@@ -11,6 +11,7 @@
 // The engine's headers come before Qt's: Qt's keyword macros ("slots") must not reach them.
 #include "files/document_records.h"
 #include "store/document.h"
+#include "store/document_observer.h"
 #include "views/ui/map_view.h"
 #include "views/view_menus.h"
 
@@ -257,7 +258,7 @@ Frame* new_frame_in_workspace(ViewHost& host, std::optional<QRect> rect, bool re
 // The inner pane of a chart, outline or treemap. Logical coordinates are client coordinates
 // plus the scroll position. The base carries out one pointer operation itself, drawing a
 // link; each kind numbers its other operations itself.
-class ViewPane : public QAbstractScrollArea {
+class ViewPane : public QAbstractScrollArea, private DocumentObserver {
   Q_OBJECT
  public:
   ViewPane(ViewFrame& frame, ViewHost& host);
@@ -322,9 +323,25 @@ class ViewPane : public QAbstractScrollArea {
   // The pane's window procedure, each kind's own commands first.
   virtual void view_command(int command) = 0;
 
+ protected:
+  // Lays the view out once the change under way is over: many changes, one layout. A kind
+  // whose lay_out() calls layout_done() skips the waiting layout it made needless.
+  void lay_out_soon();
+  bool layout_pending() const { return layout_pending_; }
+  void layout_done() { layout_pending_ = false; }
+
+  // DocumentObserver: a change of the tree made anywhere lays the view out soon; a new colour
+  // or title repaints.
+  void space_added(int16_t) override { lay_out_soon(); }
+  void space_removed(int16_t) override { lay_out_soon(); }
+  void space_moved(int16_t) override { lay_out_soon(); }
+  void space_recoloured(int16_t) override { viewport()->update(); }
+  void space_renamed(int16_t) override { viewport()->update(); }
+
  private:
   ViewFrame& frame_;
   ViewHost& host_;
+  bool layout_pending_ = false;
   int16_t clicked_ = -1;
   ScreenLine* rubber_ = nullptr;
   int16_t link_source_ = -1;
