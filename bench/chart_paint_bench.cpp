@@ -3,26 +3,16 @@
 // Figures, each a median: the layout (the engine's alone and the pane's), a full repaint
 // scrolled to the middle, one drag step (the move and the repaint of what it uncovered) and
 // the whole print. Goals: 30 ms, 16 ms, 4 ms and 2 s.
-#include "navigation/reading.h"
-#include "store/document.h"
 #include "store/document_generator.h"
 #include "views/chart_geometry.h"
 #include "views/ui/chart_view.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QMdiArea>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <memory>
 
 #include "../tests/support/pdf_print_page.h"
-#include "platform/console_services.h"
 #include "view_bench_host.h"
 
 namespace qm {
@@ -39,13 +29,7 @@ class ChartBenchHost : public BenchHost {
   testing::PdfWork work;
 };
 
-struct BenchChart {
-  ConsoleServices services;
-  Preferences preferences;
-  Document document{services, preferences};
-  Reading reading;
-  std::unique_ptr<QMdiArea> area;
-  std::unique_ptr<ChartBenchHost> host;
+struct BenchChart : BenchDesk<ChartBenchHost> {
   ChartFrameClass* frame = nullptr;
 
   explicit BenchChart(int spaces) {
@@ -57,10 +41,7 @@ struct BenchChart {
     settings.text_bytes = 0;
     generate_document(document, settings);
     reading.start(services);
-    area = std::make_unique<QMdiArea>();
-    area->resize(kClient + QSize(100, 140));
-    area->show();
-    host = std::make_unique<ChartBenchHost>(document, reading, *area);
+    open_workspace(kClient + QSize(100, 140));
     ViewOpening opening;
     opening.space = document.spaces.root_index();
     frame = static_cast<ChartFrameClass*>(open_chart_view(*host, opening));
@@ -80,29 +61,17 @@ BenchChart& large_chart() {
 void BM_ChartGeometryLayout(benchmark::State& state) {
   BenchChart& chart = large_chart();
   ChartLayout layout;
-  std::vector<double> frames;
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
+  time_each_run(state, [&] {
     layout.lay_out(chart.document.spaces, chart.document.spaces.root_index(), kNormalChartSize,
                    {kClient.width(), kClient.height()});
-    frames.push_back(timer.nsecsElapsed() / 1e6);
-  }
+  });
   state.counters["shown"] = static_cast<double>(layout.order().size());
-  state.counters["median_ms"] = median_ms(frames);
 }
 BENCHMARK(BM_ChartGeometryLayout)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ChartPaneLayout(benchmark::State& state) {
   ChartClass* pane = large_chart().frame->pane();
-  std::vector<double> frames;
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    pane->lay_out();
-    frames.push_back(timer.nsecsElapsed() / 1e6);
-  }
-  state.counters["median_ms"] = median_ms(frames);
+  time_each_run(state, [&] { pane->lay_out(); });
 }
 BENCHMARK(BM_ChartPaneLayout)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -110,16 +79,10 @@ void BM_ChartFullRepaint(benchmark::State& state) {
   ChartClass* pane = large_chart().frame->pane();
   pane->verticalScrollBar()->setValue(0);
   QImage image(kClient, QImage::Format_RGB32);
-  std::vector<double> frames;
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
+  time_each_run(state, [&] {
     QPainter painter(&image);
     pane->paint_chart(painter, QRect(QPoint(0, 0), kClient), pane->scroll_position(), false, false);
-    painter.end();
-    frames.push_back(timer.nsecsElapsed() / 1e6);
-  }
-  state.counters["median_ms"] = median_ms(frames);
+  });
 }
 BENCHMARK(BM_ChartFullRepaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -131,26 +94,16 @@ void BM_ChartDragStep(benchmark::State& state) {
   int16_t grabbed = -1;
   for (int y = 280; y < 330 && grabbed < 0; ++y) grabbed = pane->space_at(pane->scroll_position() + QPoint(5 * 122 + 50, y));
   const QPoint start = pane->space_rect(grabbed).center() - pane->scroll_position();
-  QMouseEvent press(QEvent::MouseButtonPress, start, surface->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton, {});
-  QCoreApplication::sendEvent(surface, &press);
+  send_mouse(surface, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
   const bool pressed = pane->drag_state() == ChartDrag::Pressed;
-  std::vector<double> frames;
   int step = 0;
-  for (auto _ : state) {
+  time_each_run(state, [&] {
     ++step;
-    const QPoint at(150 + (step % 40) * 13, 40 + (step % 23) * 21);
-    QElapsedTimer timer;
-    timer.start();
-    QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(surface, &move);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    frames.push_back(timer.nsecsElapsed() / 1e6);
-  }
+    drag_step(surface, QPoint(150 + (step % 40) * 13, 40 + (step % 23) * 21));
+  });
   if (!pressed) state.SkipWithError("the press did not take a box");
   // A right release ends the drag without a drop, so the tree stays as it was.
-  QMouseEvent release(QEvent::MouseButtonRelease, start, surface->mapToGlobal(start), Qt::RightButton, Qt::LeftButton, {});
-  QCoreApplication::sendEvent(surface, &release);
-  state.counters["median_ms"] = median_ms(frames);
+  send_mouse(surface, QEvent::MouseButtonRelease, start, Qt::RightButton, Qt::LeftButton);
 }
 BENCHMARK(BM_ChartDragStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -158,27 +111,15 @@ void BM_ChartPrintToPdf(benchmark::State& state) {
   static BenchChart chart(1000);
   QTemporaryDir directory;
   chart.host->pdf_path = directory.filePath("chart.pdf");
-  std::vector<double> runs;
-  for (auto _ : state) {
+  time_each_run(state, [&] {
     chart.host->work = {};
-    QElapsedTimer timer;
-    timer.start();
     chart.frame->pane()->print_chart();
-    runs.push_back(timer.nsecsElapsed() / 1e6);
-  }
+  });
   state.counters["pages"] = chart.host->work.pages_started;
-  state.counters["median_ms"] = median_ms(runs);
 }
 BENCHMARK(BM_ChartPrintToPdf)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 }  // namespace qm
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return qm::run_view_benchmarks(argc, argv); }

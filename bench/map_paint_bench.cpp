@@ -4,26 +4,16 @@
 // figures, each a median over many frames: a full repaint, a layout with the link cache
 // rebuilt, and one drag step (the move and the repaint of what it uncovered). Goals: 16 ms,
 // 16 ms and 4 ms.
-#include "navigation/reading.h"
-#include "store/document.h"
 #include "store/structure_edits.h"
 #include "views/map_cleanup.h"
 #include "views/ui/map_view.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QMdiArea>
-#include <QMouseEvent>
 #include <QPainter>
-#include <algorithm>
 #include <memory>
 #include <random>
 
-#include "platform/console_services.h"
 #include "view_bench_host.h"
 
 namespace qm {
@@ -35,13 +25,7 @@ constexpr int kLinks = 3000;
 constexpr int kBenchScale = 24;  // "50%"
 const QSize kClient(1920, 1080);
 
-struct BenchMap {
-  ConsoleServices services;
-  Preferences preferences;
-  Document document{services, preferences};
-  Reading reading;
-  std::unique_ptr<QMdiArea> area;
-  std::unique_ptr<BenchHost> host;
+struct BenchMap : BenchDesk<> {
   MapFrameClass* frame = nullptr;
   int16_t focus = -1;
   std::vector<int16_t> children;
@@ -68,10 +52,7 @@ struct BenchMap {
       std::string guard = i % 7 == 0 ? "yes" : "";
       make_link(document, from, to, path, guard, i % 5 == 0 ? 0 : -1, i % 5 == 0 ? 4 : 0, 0, std::nullopt);
     }
-    area = std::make_unique<QMdiArea>();
-    area->resize(kClient + QSize(100, 120));
-    area->show();
-    host = std::make_unique<BenchHost>(document, reading, *area);
+    open_workspace(kClient + QSize(100, 120));
     frame = open_map_view(*host, children.front(), QRect(0, 0, kClient.width() + 40, kClient.height() + 80));
     frame->pane()->choose_scale(kBenchScale);
     frame->bar()->show_links()->setChecked(true);
@@ -91,31 +72,18 @@ void BM_MapFullRepaint(benchmark::State& state) {
   BenchMap& map = bench_map();
   MapClass* pane = map.frame->pane();
   QImage image(kClient, QImage::Format_RGB32);
-  std::vector<double> frames;
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
+  time_each_run(state, [&] {
     QPainter painter(&image);
     pane->paint_map(painter, kClient, true);
-    painter.end();
-    frames.push_back(timer.nsecsElapsed() / 1e6);
-  }
+  });
   state.counters["links_drawn"] = static_cast<double>(pane->link_cache().links().size());
-  state.counters["median_ms"] = median_ms(frames);
 }
 BENCHMARK(BM_MapFullRepaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_MapLayoutWithLinkCache(benchmark::State& state) {
   BenchMap& map = bench_map();
   MapClass* pane = map.frame->pane();
-  std::vector<double> frames;
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    pane->layout();
-    frames.push_back(timer.nsecsElapsed() / 1e6);
-  }
-  state.counters["median_ms"] = median_ms(frames);
+  time_each_run(state, [&] { pane->layout(); });
 }
 BENCHMARK(BM_MapLayoutWithLinkCache)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -125,37 +93,20 @@ void BM_MapDragStep(benchmark::State& state) {
   QWidget* surface = pane->viewport();
   int16_t grabbed = map.children[map.children.size() / 2];
   QPoint start = pane->box_rect(grabbed).center() + QPoint(0, 4) - pane->scroll_position();
-  QMouseEvent press(QEvent::MouseButtonPress, start, surface->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton, {});
-  QCoreApplication::sendEvent(surface, &press);
-  std::vector<double> frames;
+  send_mouse(surface, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
   bool dragging = pane->drag_state() == MapDrag::Body;
   int step = 0;
-  for (auto _ : state) {
+  time_each_run(state, [&] {
     ++step;
-    QPoint at = start + QPoint(20 + (step % 40) * 7, 20 + (step % 23) * 5);
-    QElapsedTimer timer;
-    timer.start();
-    QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(surface, &move);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    frames.push_back(timer.nsecsElapsed() / 1e6);
-  }
+    drag_step(surface, start + QPoint(20 + (step % 40) * 7, 20 + (step % 23) * 5));
+  });
   if (!dragging) state.SkipWithError("the press did not grab a box");
   // The drag ends where it began, so that the map stays as it was.
-  QMouseEvent release(QEvent::MouseButtonRelease, start, surface->mapToGlobal(start), Qt::LeftButton, Qt::NoButton, {});
-  QCoreApplication::sendEvent(surface, &release);
-  state.counters["median_ms"] = median_ms(frames);
+  send_mouse(surface, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
 }
 BENCHMARK(BM_MapDragStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace qm
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return qm::run_view_benchmarks(argc, argv); }

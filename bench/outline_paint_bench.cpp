@@ -4,22 +4,13 @@
 // of every row with its scroll ranges, a full repaint of a 1920 x 1080 pane scrolled into the
 // middle, and collapsing or expanding one chapter (the state, the flip's frames and the
 // layout that follows). Goals: 30 ms, 16 ms and 16 ms.
-#include "navigation/reading.h"
-#include "store/document.h"
 #include "store/structure_edits.h"
 #include "views/ui/outline_view.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QMdiArea>
 #include <QPainter>
 #include <QScrollBar>
-#include <algorithm>
 #include <memory>
 
-#include "platform/console_services.h"
 #include "view_bench_host.h"
 #include "views/space_colours.h"
 #include "views/ui/box_drawing.h"
@@ -32,13 +23,7 @@ constexpr int kChapters = 32;
 constexpr int kSections = 31;
 constexpr int kLeaves = 31;
 
-struct BenchOutline {
-  ConsoleServices services;
-  Preferences preferences;
-  Document document{services, preferences};
-  Reading reading;
-  std::unique_ptr<QMdiArea> area;
-  std::unique_ptr<BenchHost> host;
+struct BenchOutline : BenchDesk<> {
   OutlineFrameClass* frame = nullptr;
   std::vector<int16_t> chapters;
 
@@ -57,10 +42,7 @@ struct BenchOutline {
     }
     const int16_t rest = make_space(document, "The rest", {PlaceKind::LastChild, root});
     while (document.spaces.count() < kMaxRecords) make_space(document, "More", {PlaceKind::LastChild, rest});
-    area = std::make_unique<QMdiArea>();
-    area->resize(kClient + QSize(100, 140));
-    area->show();
-    host = std::make_unique<BenchHost>(document, reading, *area);
+    open_workspace(kClient + QSize(100, 140));
     ViewOpening opening;
     opening.space = root;
     opening.rect = QRect(0, 0, kClient.width() + 40, kClient.height() + 80);
@@ -69,8 +51,6 @@ struct BenchOutline {
     OutlineClass* pane = frame->pane();
     pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum() / 2);
   }
-  // The windows go before the host they ask.
-  ~BenchOutline() { area.reset(); }
 };
 
 // Made at the first benchmark and taken down before the application ends, since its windows
@@ -87,16 +67,9 @@ BenchOutline& bench_outline() {
 void BM_OutlineLayout(benchmark::State& state) {
   BenchOutline& outline = bench_outline();
   OutlineClass* pane = outline.frame->pane();
-  std::vector<double> runs;
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    pane->lay_out();
-    runs.push_back(timer.nsecsElapsed() / 1e6);
-  }
+  time_each_run(state, [&] { pane->lay_out(); });
   state.counters["spaces"] = outline.document.spaces.count();
   state.counters["rows"] = static_cast<double>(pane->outline_layout().rows().size());
-  state.counters["median_ms"] = median_ms(runs);
 }
 BENCHMARK(BM_OutlineLayout)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -105,19 +78,13 @@ void BM_OutlineFullRepaint(benchmark::State& state) {
   OutlineClass* pane = outline.frame->pane();
   QImage image(kClient, QImage::Format_RGB32);
   const QColor background = qcolour_of_role(outline.document, ColourRole::Background);
-  std::vector<double> runs;
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
+  time_each_run(state, [&] {
     QPainter painter(&image);
     painter.fillRect(image.rect(), background);
     const QPoint scroll = pane->scroll_position();
     painter.translate(-scroll);
     pane->paint_rows(painter, QRect(scroll, kClient));
-    painter.end();
-    runs.push_back(timer.nsecsElapsed() / 1e6);
-  }
-  state.counters["median_ms"] = median_ms(runs);
+  });
 }
 BENCHMARK(BM_OutlineFullRepaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -125,16 +92,11 @@ void BM_OutlineToggleChapter(benchmark::State& state) {
   BenchOutline& outline = bench_outline();
   OutlineClass* pane = outline.frame->pane();
   const int16_t chapter = outline.chapters[outline.chapters.size() / 2];
-  std::vector<double> runs;
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
+  time_each_run(state, [&] {
     pane->toggle(chapter);
     pane->finish_flip();
-    runs.push_back(timer.nsecsElapsed() / 1e6);
-  }
+  });
   state.counters["subtree"] = 1 + kSections * (1 + kLeaves);
-  state.counters["median_ms"] = median_ms(runs);
 }
 BENCHMARK(BM_OutlineToggleChapter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -142,11 +104,5 @@ BENCHMARK(BM_OutlineToggleChapter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace qm
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  qm::bench_outline_holder().reset();
-  return 0;
+  return qm::run_view_benchmarks(argc, argv, [] { qm::bench_outline_holder().reset(); });
 }

@@ -15,6 +15,7 @@
 #include "store/structure_edits.h"
 #include "store/text_storage.h"
 #include "text/ui/text_window.h"
+#include "text_desk_fixture.h"
 #include "views/ui/map_view.h"
 
 namespace qm::testing {
@@ -47,12 +48,7 @@ struct DeskTest : ShellTest {
     }
     return -1;
   }
-  void give_text(int16_t index, const std::string& text) {
-    TextPaneState pane;
-    pane.set_text(text);
-    pane.editing = true;
-    ASSERT_TRUE(store_from_text_window(document.pool, document.spaces, index, pane, 1, services));
-  }
+  void give_text(int16_t index, const std::string& text) { store_text(*this, index, text); }
   BookFrameClass* open_text(int16_t index) {
     host.open_text_window(index);
     return as_text_window(frame.active_text_window());

@@ -18,7 +18,7 @@
 #include "shell/file_commands.h"
 #include "shell/frame_view_host.h"
 #include "shell/startup.h"
-#include "shell_fixture.h"
+#include "text_desk_fixture.h"
 #include "store/structure_edits.h"
 #include "support/pdf_print_page.h"
 #include "text/ui/text_window.h"
@@ -62,12 +62,7 @@ struct PrintTest : ShellTest {
   }
 
   int16_t space(const std::string& title) { return make_space(document, title, Place{PlaceKind::LastChild, 0}); }
-  void give_text(int16_t index, const std::string& text) {
-    TextPaneState pane;
-    pane.set_text(text);
-    pane.editing = true;
-    ASSERT_TRUE(store_from_text_window(document.pool, document.spaces, index, pane, 1, services));
-  }
+  void give_text(int16_t index, const std::string& text) { store_text(*this, index, text); }
   // A text window on a space whose text is `lines` paragraphs "Line 001 of the tale" ...
   BookFrameClass* open_tale(int lines) {
     std::string text;

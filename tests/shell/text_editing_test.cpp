@@ -23,7 +23,7 @@
 #include "shell/menu_bar.h"
 #include "shell/navigation_commands.h"
 #include "shell/startup.h"
-#include "shell_fixture.h"
+#include "text_desk_fixture.h"
 #include "store/structure_edits.h"
 #include "support/document_bytes.h"
 #include "text/run_font.h"
@@ -46,27 +46,10 @@ class EditorAnsweringHost : public FrameViewHost {
   std::vector<int16_t> edited;
 };
 
-struct TextEditingTest : ShellTest {
-  TextEditingTest() : host(frame) {
-    frame.set_view_host(&host);
-    join_text_windows(frame, host);
-    make_new_document(frame);
-    for (QMdiSubWindow* window : frame.workspace()->subWindowList()) delete window;
-    frame.show();
-  }
-  ~TextEditingTest() {
-    for (QMdiSubWindow* window : frame.workspace()->subWindowList()) delete window;
-    frame.set_view_host(nullptr);
-  }
+struct TextEditingTest : TextDeskTest<EditorAnsweringHost> {
 
   int16_t space(const std::string& title) {
     return make_space(document, title, Place{PlaceKind::LastChild, document.spaces.root_index()});
-  }
-  void give_text(int16_t index, const std::string& text) {
-    TextPaneState pane;
-    pane.set_text(text);
-    pane.editing = true;
-    ASSERT_TRUE(store_from_text_window(document.pool, document.spaces, index, pane, 1, services));
   }
   BookFrameClass* open(int16_t index) {
     host.open_text_window(index);
@@ -96,7 +79,6 @@ struct TextEditingTest : ShellTest {
     return {(before.x + after.x) / 2, layout.area().rect.top + before.bottom - before.height / 2};
   }
 
-  EditorAnsweringHost host;
 };
 
 TEST(TextEditing, AnAuthorWritesStylesUndoesAndSavesAndTheFileHoldsIt) {

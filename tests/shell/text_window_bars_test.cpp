@@ -14,7 +14,7 @@
 #include "shell/frame_view_host.h"
 #include "shell/startup.h"
 #include "shell/window_walks.h"
-#include "shell_fixture.h"
+#include "text_desk_fixture.h"
 #include "store/structure_edits.h"
 #include "text/run_font.h"
 #include "text/ruler_rules.h"
@@ -24,18 +24,7 @@
 namespace qm::testing {
 namespace {
 
-struct BarsTest : ShellTest {
-  BarsTest() : host(frame) {
-    frame.set_view_host(&host);
-    join_text_windows(frame, host);
-    make_new_document(frame);
-    for (QMdiSubWindow* window : frame.workspace()->subWindowList()) delete window;
-    frame.show();
-  }
-  ~BarsTest() {
-    for (QMdiSubWindow* window : frame.workspace()->subWindowList()) delete window;
-    frame.set_view_host(nullptr);
-  }
+struct BarsTest : TextDeskTest<> {
   BookFrameClass* open_with_text(const std::string& title, const std::string& text) {
     const int16_t index = make_space(document, title, Place{PlaceKind::LastChild, 0});
     TextPaneState pane;
@@ -45,7 +34,6 @@ struct BarsTest : ShellTest {
     host.open_text_window(index);
     return as_text_window(frame.active_text_window());
   }
-  FrameViewHost host;
 };
 
 TEST(TextWindowBars, TheRibbonAndRulerStandAboveThePaneOnlyWhileEditing) {

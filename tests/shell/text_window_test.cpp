@@ -24,7 +24,7 @@
 #include "shell/menu_bar.h"
 #include "shell/startup.h"
 #include "shell/window_walks.h"
-#include "shell_fixture.h"
+#include "text_desk_fixture.h"
 #include "store/structure_edits.h"
 #include "support/document_bytes.h"
 #include "text/ruler_rules.h"
@@ -54,27 +54,10 @@ class ListAnsweringHost : public FrameViewHost {
   std::vector<int16_t> offered;
 };
 
-struct TextWindowTest : ShellTest {
-  TextWindowTest() : host(frame) {
-    frame.set_view_host(&host);
-    join_text_windows(frame, host);
-    make_new_document(frame);
-    for (QMdiSubWindow* window : frame.workspace()->subWindowList()) delete window;
-    frame.show();
-  }
-  ~TextWindowTest() {
-    for (QMdiSubWindow* window : frame.workspace()->subWindowList()) delete window;
-    frame.set_view_host(nullptr);
-  }
+struct TextWindowTest : TextDeskTest<ListAnsweringHost> {
 
   int16_t space(const std::string& title, int16_t parent = 0) {
     return make_space(document, title, Place{PlaceKind::LastChild, parent});
-  }
-  void give_text(int16_t index, const std::string& text) {
-    TextPaneState pane;
-    pane.set_text(text);
-    pane.editing = true;
-    ASSERT_TRUE(store_from_text_window(document.pool, document.spaces, index, pane, 1, services));
   }
   // A text link on the first occurrence of `word` in the source's text.
   void text_link(int16_t from, const std::string& text, const std::string& word, int16_t to) {
@@ -109,7 +92,6 @@ struct TextWindowTest : ShellTest {
     QTest::mouseClick(window->pane()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
   }
 
-  ListAnsweringHost host;
 };
 
 const std::string kGardenText = "You stand at the gate. Walk into the garden or go home.";

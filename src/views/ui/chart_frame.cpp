@@ -3,10 +3,8 @@
 #include "views/ui/chart_view.h"
 
 #include <QComboBox>
-#include <QScrollBar>
 
 #include "commands/command_numbers.h"
-#include "widgets/display_text.h"
 #include "views/view_opening.h"
 
 namespace qm {
@@ -41,22 +39,12 @@ const BarTemplate& chart_bar_template() {
 }
 
 constexpr BarHelp kChartBarHelp[] = {
-    {c::kLocateSelected, "Locate selected writing space"},
-    {c::kSelectPrevious, "Select previous writing space"},
-    {c::kSelectParent, "Select writing space that contains this space"},
-    {c::kSelectFirstChild, "Select first writing space inside this space"},
-    {c::kSelectNext, "Select next writing space"},
     {c::kChartSize, "Change the scale of this view"},
-    {c::kNewMapView, "Open a map view"},
-    {c::kNewTreemapView, "Open a treemap view"},
-    {c::kNewOutlineView, "Open an outline view"},
-    {c::kNewChartView, "Open a chart view"},
-    {c::kOpenTextWindow, "Open a text window"},
 };
 
 }  // namespace
 
-ChartBar::ChartBar(QWidget* parent) : ViewBar(parent, chart_bar_template(), kChartBarHelp) {
+ChartBar::ChartBar(QWidget* parent) : ViewBar(parent, chart_bar_template(), {selection_help(), kChartBarHelp, view_opening_help()}) {
   QComboBox* list = size_list();
   for (std::size_t i = 0; i < kChartSizeNames.size(); ++i) {
     const std::string_view name = kChartSizeNames[i];
@@ -86,12 +74,8 @@ ViewFrame* open_chart_view(ViewHost& host, const ViewOpening& opening) {
   Document& doc = host.document();
   if (doc.spaces.count() <= 0) return nullptr;
   const ViewSpaces spaces = opening_spaces(ViewKind::kChart, doc.spaces, opening.space, host.current_space());
-  auto* frame = new ChartFrameClass(host);
-  const QString caption = display_to_qstring(initial_view_caption(ViewKind::kChart, doc.spaces.document_title()));
-  if (!frame->enter_workspace(caption, opening.rect, true)) {
-    delete frame;
-    return nullptr;
-  }
+  auto* frame = new_frame_in_workspace<ChartFrameClass>(host, opening.rect, true);
+  if (frame == nullptr) return nullptr;
   ChartClass* pane = frame->pane();
   if (opening.reopening) {
     // The record names the space the chart showed at its left edge; no visit is recorded.
@@ -102,13 +86,7 @@ ViewFrame* open_chart_view(ViewHost& host, const ViewOpening& opening) {
   }
   frame->show_and_activate();
   pane->lay_out();
-  if (opening.reopening) {
-    pane->horizontalScrollBar()->setValue(opening.scroll.x());
-    pane->verticalScrollBar()->setValue(opening.scroll.y());
-  } else if (doc.spaces.valid(spaces.selected)) {
-    frame->set_selected(spaces.selected);
-    pane->locate(spaces.selected);
-  }
+  frame->restore_scroll_or_locate(opening, spaces.selected);
   pane->setFocus();
   return frame;
 }

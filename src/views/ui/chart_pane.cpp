@@ -10,7 +10,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTimer>
 
 #include "commands/command_numbers.h"
 #include "widgets/display_text.h"
@@ -29,10 +28,9 @@ ChartClass::ChartClass(ChartFrameClass& frame, ViewHost& host) : ViewPane(frame,
   horizontalScrollBar()->setTracking(false);
   verticalScrollBar()->setTracking(false);
   setProperty("view_kind", static_cast<int>(kChartViewKind));
-  document().context.notifier.add_observer(this);
 }
 
-ChartClass::~ChartClass() { document().context.notifier.remove_observer(this); }
+ChartClass::~ChartClass() = default;
 
 MapSize ChartClass::client_size() const { return {viewport()->width(), viewport()->height()}; }
 
@@ -41,19 +39,11 @@ int16_t ChartClass::space_at(const QPoint& logical) const { return layout_.space
 QRect ChartClass::space_rect(int16_t space) const { return to_qrect(layout_.box(space)); }
 
 void ChartClass::lay_out() {
-  layout_pending_ = false;
+  layout_done();
   layout_.lay_out(document().spaces, chart_frame_.focus(), chart_frame_.size_code(), client_size());
   titles_.assign(static_cast<std::size_t>(std::max<int16_t>(document().spaces.count(), 0)), QStaticText());
   set_ranges();
   viewport()->update();
-}
-
-void ChartClass::lay_out_soon() {
-  if (layout_pending_) return;
-  layout_pending_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (layout_pending_) lay_out();
-  });
 }
 
 void ChartClass::space_renamed(int16_t space) {
@@ -86,7 +76,7 @@ void ChartClass::resizeEvent(QResizeEvent* event) {
 
 void ChartClass::paintEvent(QPaintEvent* event) {
   // A change of the tree not yet laid out may have renumbered the spaces the layout holds.
-  if (layout_pending_) lay_out();
+  if (layout_pending()) lay_out();
   QPainter painter(viewport());
   if (!animation_frame_.isNull()) {
     painter.drawImage(0, 0, animation_frame_);

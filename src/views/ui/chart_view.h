@@ -33,7 +33,7 @@ class ChartFrameClass;
 
 enum class ChartDrag : int16_t { None = 0, Pressed = 1, DrawingLink = 4, Background = 5 };
 
-class ChartClass : public ViewPane, private DocumentObserver {
+class ChartClass : public ViewPane {
   Q_OBJECT
  public:
   ChartClass(ChartFrameClass& frame, ViewHost& host);
@@ -87,13 +87,8 @@ class ChartClass : public ViewPane, private DocumentObserver {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  // DocumentObserver: a change made anywhere lays the chart out again once it is over.
-  void space_added(int16_t) override { lay_out_soon(); }
-  void space_removed(int16_t) override { lay_out_soon(); }
-  void space_moved(int16_t) override { lay_out_soon(); }
-  void space_recoloured(int16_t) override { viewport()->update(); }
+  // DocumentObserver: a new title is made again when next drawn.
   void space_renamed(int16_t) override;
-  void lay_out_soon();
 
   void set_ranges();
   void scroll_to(MapPoint position);
@@ -108,7 +103,6 @@ class ChartClass : public ViewPane, private DocumentObserver {
 
   ChartFrameClass& chart_frame_;
   ChartLayout layout_;
-  bool layout_pending_ = false;
   std::vector<QStaticText> titles_;  // by space index, made when first drawn after a layout
   Animator animator_;
   QImage animation_frame_;  // shown instead of the chart while a locate animation runs

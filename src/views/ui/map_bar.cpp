@@ -48,21 +48,12 @@ const BarTemplate& map_bar_template() {
 }
 
 // The help texts of the string table, shown in the status bar while the pointer is over them.
-struct ControlHelp {
-  int number;
-  const char* help;
-};
-constexpr ControlHelp kHelp[] = {
+constexpr BarHelp kHelp[] = {
     {commands::kBroadenFocus, "Broaden focus"},
     {commands::kMapLocate, "Locate selected space"},
     {commands::kShowLinks, "Show or hide links"},
     {commands::kShowText, "Show or hide text in writing spaces"},
     {commands::kMapScale, "Change the scale of this view"},
-    {commands::kNewMapView, "Open a map view"},
-    {commands::kNewTreemapView, "Open a treemap view"},
-    {commands::kNewOutlineView, "Open an outline view"},
-    {commands::kNewChartView, "Open a chart view"},
-    {commands::kOpenTextWindow, "Open a text window"},
 };
 
 }  // namespace
@@ -74,12 +65,7 @@ MapBar::MapBar(QWidget* parent) : QWidget(parent) {
       emit command(number);
   });
   setFont(controls_->font());
-  for (QWidget* control : controls_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    control->setFocusPolicy(Qt::NoFocus);
-    for (const ControlHelp& help : kHelp) {
-      if (control_number(control) == help.number) control->setProperty("help", QString::fromLatin1(help.help));
-    }
-  }
+  prepare_bar_controls(controls_, {kHelp, view_opening_help()});
   show_links_ = qobject_cast<QCheckBox*>(control(commands::kShowLinks));
   show_text_ = qobject_cast<QCheckBox*>(control(commands::kShowText));
   scale_list_ = qobject_cast<QComboBox*>(control(commands::kMapScale));

@@ -3,11 +3,9 @@
 #include "views/ui/outline_view.h"
 
 #include <QCheckBox>
-#include <QScrollBar>
 
 #include "commands/command_numbers.h"
 #include "views/view_opening.h"
-#include "widgets/display_text.h"
 
 namespace qm {
 
@@ -36,17 +34,7 @@ const BarTemplate& outline_bar_template() {
 }
 
 constexpr BarHelp kOutlineBarHelp[] = {
-    {commands::kLocateSelected, "Locate selected writing space"},
-    {commands::kSelectPrevious, "Select previous writing space"},
-    {commands::kSelectParent, "Select writing space that contains this space"},
-    {commands::kSelectFirstChild, "Select first writing space inside this space"},
-    {commands::kSelectNext, "Select next writing space"},
     {commands::kShowText, "Show or hide text in writing spaces"},
-    {commands::kNewMapView, "Open a map view"},
-    {commands::kNewTreemapView, "Open a treemap view"},
-    {commands::kNewOutlineView, "Open an outline view"},
-    {commands::kNewChartView, "Open a chart view"},
-    {commands::kOpenTextWindow, "Open a text window"},
 };
 
 }  // namespace
@@ -54,7 +42,7 @@ constexpr BarHelp kOutlineBarHelp[] = {
 OutlineFrameClass::OutlineFrameClass(ViewHost& host)
     : ViewFrame(host, ViewKind::kOutline, QStringLiteral("OutlineFrameClass")) {
   set_view_setting(kOutlineRowHeight);
-  bar_ = new ViewBar(this, outline_bar_template(), kOutlineBarHelp);
+  bar_ = new ViewBar(this, outline_bar_template(), {selection_help(), kOutlineBarHelp, view_opening_help()});
   pane_ = new OutlineClass(*this, host);
   connect(bar_, &ViewBar::command, this, [this](int id) { pane_->OUTLINEPROC(id); });
   set_parts(bar_, pane_);
@@ -75,23 +63,13 @@ ViewFrame* open_outline_view(ViewHost& host, const ViewOpening& opening) {
   const ViewSpaces spaces = opening.reopening
                                 ? ViewSpaces{valid_space_or_none(doc.spaces, opening.space), -1}
                                 : opening_spaces(ViewKind::kOutline, doc.spaces, opening.space, host.current_space());
-  auto* frame = new OutlineFrameClass(host);
-  const QString caption = display_to_qstring(initial_view_caption(ViewKind::kOutline, doc.spaces.document_title()));
-  if (!frame->enter_workspace(caption, opening.rect, true)) {
-    delete frame;
-    return nullptr;
-  }
+  auto* frame = new_frame_in_workspace<OutlineFrameClass>(host, opening.rect, true);
+  if (frame == nullptr) return nullptr;
   frame->set_focus(spaces.focus);
   frame->show_and_activate();
   OutlineClass* pane = frame->pane();
   pane->reset_states();
-  if (opening.reopening) {
-    pane->horizontalScrollBar()->setValue(opening.scroll.x());
-    pane->verticalScrollBar()->setValue(opening.scroll.y());
-  } else if (doc.spaces.valid(spaces.selected)) {
-    frame->set_selected(spaces.selected);
-    pane->locate(spaces.selected);
-  }
+  frame->restore_scroll_or_locate(opening, spaces.selected);
   return frame;
 }
 

@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <QTimer>
 
 #include "commands/command_numbers.h"
 #include "views/ui/box_drawing.h"
@@ -25,23 +24,13 @@ OutlineClass::OutlineClass(OutlineFrameClass& frame, ViewHost& host) : ViewPane(
   // The thumb scrolls where it is let go, not while it is dragged.
   horizontalScrollBar()->setTracking(false);
   verticalScrollBar()->setTracking(false);
-  document().context.notifier.add_observer(this);
 }
 
-OutlineClass::~OutlineClass() { document().context.notifier.remove_observer(this); }
+OutlineClass::~OutlineClass() = default;
 
 bool OutlineClass::show_text() const {
   const QCheckBox* box = frame_.show_text();
   return box != nullptr && box->isChecked();
-}
-
-void OutlineClass::lay_out_soon() {
-  if (layout_pending_) return;
-  layout_pending_ = true;
-  QTimer::singleShot(0, this, [this] {
-    layout_pending_ = false;
-    lay_out();
-  });
 }
 
 void OutlineClass::lay_out() {

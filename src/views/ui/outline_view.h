@@ -34,7 +34,7 @@ enum class OutlineDragState : int16_t { None = 0, Title = 1, Triangle = 4, Backg
 // depth rule at opening, at every change of focus and by Expand all. The pane watches the
 // document: a change made anywhere lays the outline out again once the change's command is
 // over.
-class OutlineClass : public ViewPane, private DocumentObserver {
+class OutlineClass : public ViewPane {
   Q_OBJECT
  public:
   OutlineClass(OutlineFrameClass& frame, ViewHost& host);
@@ -98,13 +98,6 @@ class OutlineClass : public ViewPane, private DocumentObserver {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  // DocumentObserver
-  void space_added(int16_t) override { lay_out_soon(); }
-  void space_removed(int16_t) override { lay_out_soon(); }
-  void space_moved(int16_t) override { lay_out_soon(); }
-  void space_recoloured(int16_t) override { viewport()->update(); }
-  void space_renamed(int16_t) override { viewport()->update(); }
-  void lay_out_soon();
   void select_relative(int command);
   void draw_row(QPainter& painter, const OutlineRow& row, int16_t selected);
   void drag_moved(const QPoint& client);
@@ -116,7 +109,6 @@ class OutlineClass : public ViewPane, private DocumentObserver {
   OutlineFrameClass& frame_;
   OutlineStates states_;
   OutlineLayout layout_;
-  bool layout_pending_ = false;
   Animator animator_;
   int16_t flipping_ = -1;  // the row whose triangle flips
   QString flip_picture_;   // the frame it shows

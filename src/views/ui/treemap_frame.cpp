@@ -7,7 +7,6 @@
 #include <QButtonGroup>
 
 #include "commands/command_numbers.h"
-#include "widgets/display_text.h"
 #include "views/view_opening.h"
 
 namespace qm {
@@ -41,11 +40,6 @@ constexpr BarHelp kHelp[] = {
     {commands::kTreemapWide, "Arrange treemap horizontally"},
     {commands::kTreemapSmallTitles, "Small treemap titles"},
     {commands::kTreemapLargeTitles, "Large treemap titles"},
-    {commands::kNewMapView, "Open a map view"},
-    {commands::kNewTreemapView, "Open a treemap view"},
-    {commands::kNewOutlineView, "Open an outline view"},
-    {commands::kNewChartView, "Open a chart view"},
-    {commands::kOpenTextWindow, "Open a text window"},
 };
 
 void press_button(ViewBar* bar, int number) {
@@ -68,7 +62,7 @@ void group_radio_buttons(ViewBar* bar, std::initializer_list<int> numbers) {
 
 TreeMapFrameClass::TreeMapFrameClass(ViewHost& host)
     : ViewFrame(host, ViewKind::kTreemap, QStringLiteral("TreeMapFrameClass")) {
-  bar_ = new ViewBar(this, treemap_bar_template(), kHelp);
+  bar_ = new ViewBar(this, treemap_bar_template(), {kHelp, view_opening_help()});
   group_radio_buttons(bar_, {commands::kTreemapTall, commands::kTreemapWide});
   group_radio_buttons(bar_, {commands::kTreemapSmallTitles, commands::kTreemapLargeTitles});
   pane_ = new TreeMapClass(*this, host);
@@ -95,12 +89,8 @@ ViewFrame* open_treemap_view(ViewHost& host, const ViewOpening& opening) {
   Document& doc = host.document();
   if (doc.spaces.count() <= 0) return nullptr;
   const ViewSpaces spaces = opening_spaces(ViewKind::kTreemap, doc.spaces, opening.space, host.current_space());
-  auto* frame = new TreeMapFrameClass(host);
-  const QString caption = display_to_qstring(initial_view_caption(ViewKind::kTreemap, doc.spaces.document_title()));
-  if (!frame->enter_workspace(caption, opening.rect, false)) {
-    delete frame;
-    return nullptr;
-  }
+  auto* frame = new_frame_in_workspace<TreeMapFrameClass>(host, opening.rect, false);
+  if (frame == nullptr) return nullptr;
   frame->set_focus(spaces.focus);
   // A view opened again from its record leaves the reading's history as it is.
   if (opening.reopening) frame->store_selected(spaces.selected);

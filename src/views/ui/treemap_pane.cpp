@@ -6,7 +6,6 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTimer>
 
 #include "commands/command_numbers.h"
 #include "widgets/display_text.h"
@@ -24,10 +23,9 @@ TreeMapClass::TreeMapClass(TreeMapFrameClass& frame, ViewHost& host) : ViewPane(
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFrameShape(QFrame::NoFrame);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-  document().context.notifier.add_observer(this);
 }
 
-TreeMapClass::~TreeMapClass() { document().context.notifier.remove_observer(this); }
+TreeMapClass::~TreeMapClass() = default;
 
 int TreeMapClass::title_height() const { return treemap_title_height(frame_.title_size(), logicalDpiY()); }
 
@@ -44,15 +42,6 @@ void TreeMapClass::lay_out() {
   for (const TreemapBox& box : layout_.boxes()) colours_.push_back(qcolour_of_space(document(), box.space));
   titles_.assign(layout_.boxes().size(), QStaticText());
   viewport()->update();
-}
-
-void TreeMapClass::lay_out_soon() {
-  if (layout_pending_) return;
-  layout_pending_ = true;
-  QTimer::singleShot(0, this, [this] {
-    layout_pending_ = false;
-    lay_out();
-  });
 }
 
 void TreeMapClass::locate(int16_t space) {

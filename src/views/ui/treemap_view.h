@@ -30,7 +30,7 @@ inline constexpr int16_t kTreemapViewKind = 3;
 //
 // The pane watches the document: a space added, removed, moved or recoloured anywhere lays
 // the treemap out again once the change's command is over.
-class TreeMapClass : public ViewPane, private DocumentObserver {
+class TreeMapClass : public ViewPane {
   Q_OBJECT
  public:
   TreeMapClass(TreeMapFrameClass& frame, ViewHost& host);
@@ -77,13 +77,8 @@ class TreeMapClass : public ViewPane, private DocumentObserver {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  // DocumentObserver
-  void space_added(int16_t) override { lay_out_soon(); }
-  void space_removed(int16_t) override { lay_out_soon(); }
-  void space_moved(int16_t) override { lay_out_soon(); }
+  // DocumentObserver: the boxes' colours are taken at layout.
   void space_recoloured(int16_t) override { lay_out_soon(); }
-  void space_renamed(int16_t) override { viewport()->update(); }
-  void lay_out_soon();
   // Repaints a space's rectangle with its shadow.
   void update_space(int16_t space);
   void end_press();
@@ -92,7 +87,6 @@ class TreeMapClass : public ViewPane, private DocumentObserver {
   TreemapLayout layout_;
   std::vector<QColor> colours_;       // per box of the layout
   std::vector<QStaticText> titles_;   // per box, made when first drawn
-  bool layout_pending_ = false;
 
   int16_t pressed_ = -1;
   int16_t candidate_ = -1;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "commands/command_numbers.h"
@@ -109,7 +110,46 @@ ViewFrame* reopen_structure_view(ViewHost& host, const WindowRecord& record) {
 
 // ---- the bar
 
-ViewBar::ViewBar(QWidget* parent, const BarTemplate& bar, std::span<const BarHelp> help)
+namespace {
+
+namespace c = commands;
+
+constexpr BarHelp kViewOpeningHelp[] = {
+    {c::kNewMapView, "Open a map view"},
+    {c::kNewTreemapView, "Open a treemap view"},
+    {c::kNewOutlineView, "Open an outline view"},
+    {c::kNewChartView, "Open a chart view"},
+    {c::kOpenTextWindow, "Open a text window"},
+};
+
+constexpr BarHelp kSelectionHelp[] = {
+    {c::kLocateSelected, "Locate selected writing space"},
+    {c::kSelectPrevious, "Select previous writing space"},
+    {c::kSelectParent, "Select writing space that contains this space"},
+    {c::kSelectFirstChild, "Select first writing space inside this space"},
+    {c::kSelectNext, "Select next writing space"},
+};
+
+}  // namespace
+
+std::span<const BarHelp> view_opening_help() { return kViewOpeningHelp; }
+std::span<const BarHelp> selection_help() { return kSelectionHelp; }
+
+void prepare_bar_controls(QWidget* controls, std::initializer_list<std::span<const BarHelp>> help) {
+  for (QWidget* control : controls->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    control->setFocusPolicy(Qt::NoFocus);
+    const int number = control_number(control);
+    const auto has_number = [number](const BarHelp& h) { return h.number == number; };
+    for (std::span<const BarHelp> table : help) {
+      if (auto found = std::find_if(table.begin(), table.end(), has_number); found != table.end()) {
+        control->setProperty("help", QString::fromLatin1(found->help));
+        break;
+      }
+    }
+  }
+}
+
+ViewBar::ViewBar(QWidget* parent, const BarTemplate& bar, std::initializer_list<std::span<const BarHelp>> help)
     : QWidget(parent), template_(bar) {
   setObjectName(QString::fromLatin1(bar.name.data(), static_cast<qsizetype>(bar.name.size())));
   controls_ = make_bar(bar, this, [this](int number, int notification) {
@@ -118,12 +158,7 @@ ViewBar::ViewBar(QWidget* parent, const BarTemplate& bar, std::span<const BarHel
     if (list ? notification == kNotifySelectionChanged : notification == kNotifyClicked) emit command(number);
   });
   setFont(controls_->font());
-  for (QWidget* control : controls_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    control->setFocusPolicy(Qt::NoFocus);
-    for (const BarHelp& h : help) {
-      if (control_number(control) == h.number) control->setProperty("help", QString::fromLatin1(h.help));
-    }
-  }
+  prepare_bar_controls(controls_, help);
   lay_out_controls();
 }
 
@@ -302,7 +337,8 @@ bool ViewFrame::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-bool ViewFrame::enter_workspace(const QString& caption, std::optional<QRect> rect, bool remembered_only) {
+bool ViewFrame::enter_workspace(std::optional<QRect> rect, bool remembered_only) {
+  const QString caption = display_to_qstring(initial_view_caption(kind_, document().spaces.document_title()));
   setWindowTitle(caption);
   QMdiSubWindow* window = host_.add_window(this);
   if (window == nullptr) return false;
@@ -333,6 +369,16 @@ void ViewFrame::show_and_activate() {
   if (!window_) return;
   window_->showNormal();
   if (QMdiArea* workspace = window_->mdiArea()) workspace->setActiveSubWindow(window_);
+}
+
+void ViewFrame::restore_scroll_or_locate(const ViewOpening& opening, int16_t selected) {
+  if (opening.reopening) {
+    pane_->horizontalScrollBar()->setValue(opening.scroll.x());
+    pane_->verticalScrollBar()->setValue(opening.scroll.y());
+  } else if (document().spaces.valid(selected)) {
+    set_selected(selected);
+    pane_->locate(selected);
+  }
 }
 
 }  // namespace qm

@@ -11,6 +11,7 @@
 // The engine's headers come before Qt's: Qt's keyword macros ("slots") must not reach them.
 #include "files/document_records.h"
 #include "store/document.h"
+#include "store/document_observer.h"
 #include "views/ui/map_view.h"
 #include "views/view_menus.h"
 
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <vector>
@@ -115,6 +117,15 @@ struct BarHelp {
   const char* help;
 };
 
+// The help of the buttons that open a view or a text window, which every view bar has.
+std::span<const BarHelp> view_opening_help();
+// The help of the buttons that move the selection and locate it (chart and outline bars).
+std::span<const BarHelp> selection_help();
+
+// Gives every control of a bar no keyboard focus and its help text from the first of the
+// tables that has its number.
+void prepare_bar_controls(QWidget* controls, std::initializer_list<std::span<const BarHelp>> help);
+
 // A view bar (CHARTBAR, OUTLINEBAR, TREEMAPBAR), built by the widget library from its template
 // of control texts and places in dialog units. Every control sends its number as a command;
 // a list sends it when its selection changed. A control whose words need more room than its
@@ -123,7 +134,7 @@ class ViewBar : public QWidget {
   Q_OBJECT
  public:
   // The template must live as long as the bar.
-  ViewBar(QWidget* parent, const BarTemplate& bar, std::span<const BarHelp> help);
+  ViewBar(QWidget* parent, const BarTemplate& bar, std::initializer_list<std::span<const BarHelp>> help);
   QWidget* control(int id) const;
   // Every control, in the template's order.
   std::vector<QWidget*> controls() const;
@@ -191,14 +202,17 @@ class ViewFrame : public QWidget, public WorkspacePane, public TunnelDropTarget 
   // Stores the selected space without a visit (reopening from a record).
   void store_selected(int16_t space) { selected_ = space; }
 
-  // Puts the frame into the host's workspace with its initial caption. `rect` is taken as it
-  // stands, or (remembered_only) only under "Remember window positions", moved into the
-  // workspace and when then wider and taller than 71 pixels; otherwise 480 x 420 at the
-  // workspace's default place. The view is registered (a 17th closes the oldest). False when
-  // the workspace took no window: the caller deletes the frame.
-  bool enter_workspace(const QString& caption, std::optional<QRect> rect, bool remembered_only);
+  // Puts the frame into the host's workspace with its initial caption, the view name and the
+  // document's title. `rect` is taken as it stands, or (remembered_only) only under "Remember
+  // window positions", moved into the workspace and when then wider and taller than 71 pixels;
+  // otherwise 480 x 420 at the workspace's default place. The view is registered (a 17th
+  // closes the oldest). False when the workspace took no window: the caller deletes the frame.
+  bool enter_workspace(std::optional<QRect> rect, bool remembered_only);
   // Shows the window restored and activates it.
   void show_and_activate();
+  // After the view is shown: reopened from a record, the pane takes the recorded scroll
+  // positions; otherwise a valid `selected` space is selected and located.
+  void restore_scroll_or_locate(const ViewOpening& opening, int16_t selected);
 
  signals:
   // The workspace window was activated (after the frame's own bookkeeping).
@@ -229,10 +243,22 @@ class ViewFrame : public QWidget, public WorkspacePane, public TunnelDropTarget 
   bool registered_ = false;
 };
 
+// A new frame of the kind `Frame` put into the host's workspace (see `enter_workspace`), or
+// null, the frame deleted, when the workspace took no window.
+template <typename Frame>
+Frame* new_frame_in_workspace(ViewHost& host, std::optional<QRect> rect, bool remembered_only) {
+  auto* frame = new Frame(host);
+  if (!frame->enter_workspace(rect, remembered_only)) {
+    delete frame;
+    return nullptr;
+  }
+  return frame;
+}
+
 // The inner pane of a chart, outline or treemap. Logical coordinates are client coordinates
 // plus the scroll position. The base carries out one pointer operation itself, drawing a
 // link; each kind numbers its other operations itself.
-class ViewPane : public QAbstractScrollArea {
+class ViewPane : public QAbstractScrollArea, private DocumentObserver {
   Q_OBJECT
  public:
   ViewPane(ViewFrame& frame, ViewHost& host);
@@ -297,9 +323,25 @@ class ViewPane : public QAbstractScrollArea {
   // The pane's window procedure, each kind's own commands first.
   virtual void view_command(int command) = 0;
 
+ protected:
+  // Lays the view out once the change under way is over: many changes, one layout. A kind
+  // whose lay_out() calls layout_done() skips the waiting layout it made needless.
+  void lay_out_soon();
+  bool layout_pending() const { return layout_pending_; }
+  void layout_done() { layout_pending_ = false; }
+
+  // DocumentObserver: a change of the tree made anywhere lays the view out soon; a new colour
+  // or title repaints.
+  void space_added(int16_t) override { lay_out_soon(); }
+  void space_removed(int16_t) override { lay_out_soon(); }
+  void space_moved(int16_t) override { lay_out_soon(); }
+  void space_recoloured(int16_t) override { viewport()->update(); }
+  void space_renamed(int16_t) override { viewport()->update(); }
+
  private:
   ViewFrame& frame_;
   ViewHost& host_;
+  bool layout_pending_ = false;
   int16_t clicked_ = -1;
   ScreenLine* rubber_ = nullptr;
   int16_t link_source_ = -1;

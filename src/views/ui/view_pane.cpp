@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "commands/command_numbers.h"
 #include "store/structure_edits.h"
@@ -56,10 +57,22 @@ int16_t followed_destination(ViewHost& host, QWidget* owner, int16_t selected) {
 ViewPane::ViewPane(ViewFrame& frame, ViewHost& host) : QAbstractScrollArea(&frame), frame_(frame), host_(host) {
   viewport()->setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  document().context.notifier.add_observer(this);
 }
 
 ViewPane::~ViewPane() {
+  document().context.notifier.remove_observer(this);
   if (rubber_) rubber_->close();
+}
+
+void ViewPane::lay_out_soon() {
+  if (layout_pending_) return;
+  layout_pending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (!layout_pending_) return;
+    layout_pending_ = false;
+    lay_out();
+  });
 }
 
 QPoint ViewPane::scroll_position() const {
