@@ -16,6 +16,7 @@
 #include "widgets/display_text.h"
 #include "widgets/named_pictures.h"
 #include "widgets/print_page.h"
+#include "widgets/wait_cursor.h"
 
 namespace qm {
 
@@ -124,10 +125,7 @@ QImage OutlineClass::drag_image(int16_t space, bool triangle) const {
 
 void OutlineClass::print_outline() {
   Document& doc = document();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct ArrowAgain {
-    ~ArrowAgain() { QApplication::restoreOverrideCursor(); }
-  } arrow_again;
+  const WaitCursor wait;
   std::unique_ptr<PrintPage> page = host().printer();
   if (!page) return;
   auto print_error = [&doc] { doc.services().show_alert(AlertLevel::Warning, "Print", "print error (-1)"); };

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include "widgets/display_text.h"
+#include "widgets/wait_cursor.h"
 #include "views/ui/box_drawing.h"
 
 namespace qm {
@@ -73,10 +74,7 @@ void TreeMapClass::paintEvent(QPaintEvent* event) {
 
 void TreeMapClass::print_treemap() {
   Document& doc = document();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct ArrowAgain {
-    ~ArrowAgain() { QApplication::restoreOverrideCursor(); }
-  } arrow_again;
+  const WaitCursor wait;
   // The printer is released when the page goes, whatever happened.
   std::unique_ptr<PrintPage> page = host().printer();
   if (!page) return;
