@@ -75,18 +75,11 @@ void TreeMapClass::paintEvent(QPaintEvent* event) {
 void TreeMapClass::print_treemap() {
   Document& doc = document();
   const WaitCursor wait;
-  // The printer is released when the page goes, whatever happened.
-  std::unique_ptr<PrintPage> page = host().printer();
+  std::unique_ptr<PrintPage> page = start_print_document();
   if (!page) return;
-  // The page and job calls answer only success or failure: a failure is the general one.
-  auto print_error = [&doc] { doc.services().show_alert(AlertLevel::Warning, "Print", "print error (-1)"); };
-  if (!page->start_document(QStringLiteral("Quillmarch"))) {
-    print_error();
-    return;
-  }
   if (page->page_wanted(1)) {
     if (!page->start_page()) {
-      print_error();
+      alert_print_error();
       page->end_document();
       return;
     }
@@ -99,7 +92,7 @@ void TreeMapClass::print_treemap() {
       QPainter painter(device);
       paint_layout(painter, layout, page->colours() <= 2, false);
     }
-    if (!page->end_page()) print_error();
+    if (!page->end_page()) alert_print_error();
   }
   page->end_document();
 }
