@@ -21,6 +21,7 @@
 #include "widgets/control_text.h"
 #include "widgets/display_text.h"
 #include "widgets/named_pictures.h"
+#include "widgets/wait_cursor.h"
 
 namespace qm {
 
@@ -127,15 +128,6 @@ QWidget* make_body(QDialog& box, const BarTemplate& layout, const ControlSink& s
   box.setWindowIcon(QIcon(picture_file("QuillmarchIcon")));
   return body;
 }
-
-// Shows the wait cursor while a box is filled.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 

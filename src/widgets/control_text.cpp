@@ -390,6 +390,15 @@ QWidget* make_control(const ControlTemplate& control, QWidget* parent, const Con
   return widget;
 }
 
+void make_dialog_controls(std::span<const ControlTemplate> controls, QWidget* dialog, const ControlSink& sink) {
+  const DialogUnits units = bar_dialog_units();
+  for (const ControlTemplate& control : controls) {
+    QWidget* widget = make_control(control, dialog, sink);
+    widget->setObjectName(QString::number(control.number));
+    widget->setGeometry(units.to_pixels(control.x, control.y, control.cx, control.cy));
+  }
+}
+
 QWidget* make_bar(const BarTemplate& bar, QWidget* parent, const ControlSink& sink) {
   auto* widget = new QWidget(parent);
   widget->setObjectName(QString::fromUtf8(bar.name.data(), static_cast<int>(bar.name.size())));

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -133,6 +134,10 @@ inline constexpr int kNotifyFocusLost = 768;
 // Makes the widget of one control, child of `parent`, with its number set; unknown classes
 // give a plain label with the text. Pictures come from ":/icons/<name>.svg".
 QWidget* make_control(const ControlTemplate& control, QWidget* parent, const ControlSink& sink);
+
+// Makes a dialog's controls on the dialog itself, at their places in dialog units of the
+// bars' font, each named by its item number, as every dialog's controls are found.
+void make_dialog_controls(std::span<const ControlTemplate> controls, QWidget* dialog, const ControlSink& sink);
 
 // Makes a bar from its template: a widget of the template's size whose controls sit at their
 // places; the bar's font is the bars' font. Never fails.

@@ -11,6 +11,7 @@
 
 #include "files/document_writer.h"
 #include "store/document_generator.h"
+#include "support/bare_tree.h"
 #include "support/document_bytes.h"
 #include "support/recording_services.h"
 
@@ -551,12 +552,7 @@ TEST_F(DocumentReaderTest, WhenTheStoreCannotGrowTheSpacesReadSoFarAreKept) {
     SCOPED_TRACE(::testing::Message() << row.spaces << " spaces, growth " << row.fail_at << " fails");
     RecordingServices quiet;
     Document original{quiet, preferences};
-    GeneratorSettings settings;
-    settings.spaces = row.spaces;
-    settings.links = 0;
-    settings.keywords = 0;
-    settings.text_bytes = 0;
-    ASSERT_TRUE(generate_document(original, settings));
+    ASSERT_TRUE(generate_document(original, testing::bare_tree(row.spaces)));
     const std::optional<std::vector<uint8_t>> bytes = document_file_bytes(original, {}, false);
     ASSERT_TRUE(bytes.has_value());
 

@@ -4,6 +4,7 @@
 
 #include "commands/command_numbers.h"
 #include "store/document_generator.h"
+#include "support/bare_tree.h"
 #include "views/map_fixture.h"
 
 namespace qm {
@@ -280,13 +281,7 @@ class ChartLimits : public ::testing::Test {
   Document document{services, preferences};
   // A tree of spaces without links, keywords or text.
   void generate(int spaces, GeneratorShape shape) {
-    GeneratorSettings settings;
-    settings.spaces = spaces;
-    settings.links = 0;
-    settings.keywords = 0;
-    settings.text_bytes = 0;
-    settings.shape = shape;
-    ASSERT_TRUE(generate_document(document, settings));
+    ASSERT_TRUE(generate_document(document, testing::bare_tree(spaces, shape)));
   }
 };
 

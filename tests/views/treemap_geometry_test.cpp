@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "store/document_generator.h"
+#include "support/bare_tree.h"
 #include "views/map_fixture.h"
 
 namespace qm {
@@ -288,13 +289,7 @@ TEST(TreemapLargeTest, DeepChainsAndWideTreesLayOutWithoutRecursion) {
   for (GeneratorShape shape : {GeneratorShape::Chain, GeneratorShape::Tree, GeneratorShape::Flat}) {
     SCOPED_TRACE(static_cast<int>(shape));
     Document document{services, preferences};
-    GeneratorSettings settings;
-    settings.spaces = 32767;
-    settings.links = 0;
-    settings.keywords = 0;
-    settings.text_bytes = 0;
-    settings.shape = shape;
-    ASSERT_TRUE(generate_document(document, settings));
+    ASSERT_TRUE(generate_document(document, testing::bare_tree(32767, shape)));
     const int16_t root = document.spaces.root_index();
     on_small_stack([&] {
       EXPECT_EQ(treemap_weights(document.spaces, root)[static_cast<std::size_t>(root)], 32766);

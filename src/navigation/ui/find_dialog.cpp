@@ -49,12 +49,8 @@ FindDialog::FindDialog(QWidget* owner, Document& document, Reading& reading)
       {"HButt", "333w;Search margin notes;HC1:HC2:HC3:HC4", kFindMarginNotes, 162, 39, 96, 10},
       {"HList", "%ss%ni", kFindResults, 6, 53, 252, 60},
   };
+  make_dialog_controls(controls, this, sink);
   const DialogUnits units = bar_dialog_units();
-  for (const ControlTemplate& control : controls) {
-    QWidget* widget = make_control(control, this, sink);
-    widget->setObjectName(QString::number(control.number));
-    widget->setGeometry(units.to_pixels(control.x, control.y, control.cx, control.cy));
-  }
   query_ = findChild<QLineEdit*>(QString::number(kFindQuery));
   query_->setMaxLength(kMaxQuery);
   keywords_ = findChild<QComboBox*>(QString::number(kFindKeyword));

@@ -77,12 +77,7 @@ KeywordsDialog::KeywordsDialog(QWidget* owner, Document& document, int16_t space
 
   const DialogUnits units = bar_dialog_units();
   const ControlSink sink = [this](int number, int notification) { control(number, notification); };
-  for (const ControlTemplate& control : keylist_controls()) {
-    QWidget* widget = make_control(control, this, sink);
-    // Found by its item number, as every dialog's controls are.
-    widget->setObjectName(QString::number(control.number));
-    widget->setGeometry(units.to_pixels(control.x, control.y, control.cx, control.cy));
-  }
+  make_dialog_controls(keylist_controls(), this, sink);
   combo_ = findChild<QComboBox*>(QString::number(kKeywordsCombo));
   list_ = findChild<QListWidget*>(QString::number(kKeywordsSpaceList));
   title_ = findChild<QLabel*>(QString::number(kKeywordsSpaceTitle));

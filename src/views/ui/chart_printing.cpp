@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "widgets/display_text.h"
+#include "widgets/wait_cursor.h"
 #include "views/ui/box_drawing.h"
 
 namespace qm {
@@ -19,10 +20,7 @@ MapRect ChartClass::print_area() const {
 
 void ChartClass::print_chart() {
   Document& doc = document();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct ArrowAgain {
-    ~ArrowAgain() { QApplication::restoreOverrideCursor(); }
-  } arrow_again;
+  const WaitCursor wait;
   Printing* printing = host().printing();
   auto print_error = [&doc, printing] {
     if (printing != nullptr) printing->report_print_error(-1);

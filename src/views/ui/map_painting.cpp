@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "widgets/display_text.h"
+#include "widgets/wait_cursor.h"
 #include "views/box_parts.h"
 #include "views/space_colours.h"
 #include "views/ui/box_drawing.h"
@@ -228,10 +229,7 @@ void MapClass::paintEvent(QPaintEvent* event) {
 
 void MapClass::print_map() {
   Document& doc = document();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct ArrowAgain {
-    ~ArrowAgain() { QApplication::restoreOverrideCursor(); }
-  } arrow_again;
+  const WaitCursor wait;
   MapRect area;
   for (const MapBox& box : impl_->layout.boxes()) area = unite(area, box.rect);
   for (const MapMiniature& miniature : impl_->layout.miniatures()) area = unite(area, miniature.rect);

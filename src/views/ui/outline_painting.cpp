@@ -16,6 +16,7 @@
 #include "widgets/display_text.h"
 #include "widgets/named_pictures.h"
 #include "widgets/print_page.h"
+#include "widgets/wait_cursor.h"
 
 namespace qm {
 
@@ -124,20 +125,12 @@ QImage OutlineClass::drag_image(int16_t space, bool triangle) const {
 
 void OutlineClass::print_outline() {
   Document& doc = document();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct ArrowAgain {
-    ~ArrowAgain() { QApplication::restoreOverrideCursor(); }
-  } arrow_again;
-  std::unique_ptr<PrintPage> page = host().printer();
+  const WaitCursor wait;
+  std::unique_ptr<PrintPage> page = start_print_document();
   if (!page) return;
-  auto print_error = [&doc] { doc.services().show_alert(AlertLevel::Warning, "Print", "print error (-1)"); };
-  if (!page->start_document(QStringLiteral("Quillmarch"))) {
-    print_error();
-    return;
-  }
   QPaintDevice* device = page->device();
   if (device == nullptr) {
-    print_error();
+    alert_print_error();
     page->end_document();
     return;
   }
@@ -164,11 +157,11 @@ void OutlineClass::print_outline() {
     if (page->page_wanted(number)) {
       if (page->cancelled()) break;
       if (!page->start_page()) {
-        print_error();
+        alert_print_error();
         break;
       }
       if (!painter.isActive() && !painter.begin(device)) {
-        print_error();
+        alert_print_error();
         break;
       }
       // One logical unit is one point.
@@ -190,7 +183,7 @@ void OutlineClass::print_outline() {
         }
       }
       if (!page->end_page()) {
-        print_error();
+        alert_print_error();
         break;
       }
     }

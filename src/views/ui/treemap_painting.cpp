@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include "widgets/display_text.h"
+#include "widgets/wait_cursor.h"
 #include "views/ui/box_drawing.h"
 
 namespace qm {
@@ -73,22 +74,12 @@ void TreeMapClass::paintEvent(QPaintEvent* event) {
 
 void TreeMapClass::print_treemap() {
   Document& doc = document();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct ArrowAgain {
-    ~ArrowAgain() { QApplication::restoreOverrideCursor(); }
-  } arrow_again;
-  // The printer is released when the page goes, whatever happened.
-  std::unique_ptr<PrintPage> page = host().printer();
+  const WaitCursor wait;
+  std::unique_ptr<PrintPage> page = start_print_document();
   if (!page) return;
-  // The page and job calls answer only success or failure: a failure is the general one.
-  auto print_error = [&doc] { doc.services().show_alert(AlertLevel::Warning, "Print", "print error (-1)"); };
-  if (!page->start_document(QStringLiteral("Quillmarch"))) {
-    print_error();
-    return;
-  }
   if (page->page_wanted(1)) {
     if (!page->start_page()) {
-      print_error();
+      alert_print_error();
       page->end_document();
       return;
     }
@@ -101,7 +92,7 @@ void TreeMapClass::print_treemap() {
       QPainter painter(device);
       paint_layout(painter, layout, page->colours() <= 2, false);
     }
-    if (!page->end_page()) print_error();
+    if (!page->end_page()) alert_print_error();
   }
   page->end_document();
 }

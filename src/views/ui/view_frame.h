@@ -324,6 +324,13 @@ class ViewPane : public QAbstractScrollArea, private DocumentObserver {
   virtual void view_command(int command) = 0;
 
  protected:
+  // The host's printer with its document begun, or null: no printer, or the start failed and
+  // the general print error was shown.
+  std::unique_ptr<PrintPage> start_print_document();
+  // A page or job call of printing answers only success or failure: a failure is the general
+  // "print error (-1)".
+  void alert_print_error();
+
   // Lays the view out once the change under way is over: many changes, one layout. A kind
   // whose lay_out() calls layout_done() skips the waiting layout it made needless.
   void lay_out_soon();

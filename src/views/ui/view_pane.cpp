@@ -65,6 +65,20 @@ ViewPane::~ViewPane() {
   if (rubber_) rubber_->close();
 }
 
+std::unique_ptr<PrintPage> ViewPane::start_print_document() {
+  // The printer is released when the page goes, whatever happened.
+  std::unique_ptr<PrintPage> page = host().printer();
+  if (page && !page->start_document(QStringLiteral("Quillmarch"))) {
+    alert_print_error();
+    return nullptr;
+  }
+  return page;
+}
+
+void ViewPane::alert_print_error() {
+  document().services().show_alert(AlertLevel::Warning, "Print", "print error (-1)");
+}
+
 void ViewPane::lay_out_soon() {
   if (layout_pending_) return;
   layout_pending_ = true;

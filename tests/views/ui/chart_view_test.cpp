@@ -12,6 +12,7 @@
 
 #include "commands/command_numbers.h"
 #include "store/document_generator.h"
+#include "support/bare_tree.h"
 #include "support/pdf_print_page.h"
 #include "views/ui/chart_view.h"
 
@@ -26,13 +27,7 @@ class ChartViewTest : public MapViewTest {
     return make_space(document, title, {PlaceKind::LastChild, parent});
   }
   void generate(int spaces, GeneratorShape shape = GeneratorShape::Tree) {
-    GeneratorSettings settings;
-    settings.spaces = spaces;
-    settings.links = 0;
-    settings.keywords = 0;
-    settings.text_bytes = 0;
-    settings.shape = shape;
-    ASSERT_TRUE(generate_document(document, settings));
+    ASSERT_TRUE(generate_document(document, testing::bare_tree(spaces, shape)));
   }
   ChartFrameClass* open_chart(int16_t space, std::optional<QRect> rect = QRect(0, 0, 800, 600)) {
     ViewOpening opening;
