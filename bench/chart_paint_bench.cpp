@@ -53,9 +53,19 @@ struct BenchChart : BenchDesk<ChartBenchHost> {
   }
 };
 
-BenchChart& large_chart() {
-  static BenchChart chart(32767);
+// The charts are made at their first benchmark and taken down before the application ends,
+// since their windows cannot outlive it.
+std::unique_ptr<BenchChart>& large_chart_holder() {
+  static std::unique_ptr<BenchChart> chart;
   return chart;
+}
+std::unique_ptr<BenchChart>& printed_chart_holder() {
+  static std::unique_ptr<BenchChart> chart;
+  return chart;
+}
+BenchChart& large_chart() {
+  if (!large_chart_holder()) large_chart_holder() = std::make_unique<BenchChart>(32767);
+  return *large_chart_holder();
 }
 
 void BM_ChartGeometryLayout(benchmark::State& state) {
@@ -108,7 +118,8 @@ void BM_ChartDragStep(benchmark::State& state) {
 BENCHMARK(BM_ChartDragStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ChartPrintToPdf(benchmark::State& state) {
-  static BenchChart chart(1000);
+  if (!printed_chart_holder()) printed_chart_holder() = std::make_unique<BenchChart>(1000);
+  BenchChart& chart = *printed_chart_holder();
   QTemporaryDir directory;
   chart.host->pdf_path = directory.filePath("chart.pdf");
   time_each_run(state, [&] {
@@ -122,4 +133,9 @@ BENCHMARK(BM_ChartPrintToPdf)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 }  // namespace
 }  // namespace qm
 
-int main(int argc, char** argv) { return qm::run_view_benchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  return qm::run_view_benchmarks(argc, argv, [] {
+    qm::large_chart_holder().reset();
+    qm::printed_chart_holder().reset();
+  });
+}

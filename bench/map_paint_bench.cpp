@@ -63,9 +63,15 @@ struct BenchMap : BenchDesk<> {
   }
 };
 
-BenchMap& bench_map() {
-  static BenchMap map;
+// Made at the first benchmark and taken down before the application ends, since its windows
+// cannot outlive it.
+std::unique_ptr<BenchMap>& bench_map_holder() {
+  static std::unique_ptr<BenchMap> map;
   return map;
+}
+BenchMap& bench_map() {
+  if (!bench_map_holder()) bench_map_holder() = std::make_unique<BenchMap>();
+  return *bench_map_holder();
 }
 
 void BM_MapFullRepaint(benchmark::State& state) {
@@ -109,4 +115,6 @@ BENCHMARK(BM_MapDragStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 }  // namespace qm
 
-int main(int argc, char** argv) { return qm::run_view_benchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  return qm::run_view_benchmarks(argc, argv, [] { qm::bench_map_holder().reset(); });
+}
