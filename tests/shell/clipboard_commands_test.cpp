@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -25,6 +26,7 @@
 #include "text/bitmap.h"
 #include "text/ui/clipboard.h"
 #include "text/ui/text_window.h"
+#include "views/ui/view_frame.h"
 
 namespace qm::testing {
 namespace {
@@ -346,6 +348,36 @@ TEST(ClipboardCommands, AMapViewShowsAndSelectsThePastedSpace) {
   EXPECT_EQ(children.front(), 3);
   EXPECT_EQ(pane_of(map)->selected_space(), 3);
   save_grab(*map, "clipboard_pasted_in_map");
+}
+
+TEST(ClipboardCommands, EveryStructureViewShowsAndSelectsThePastedSpaceUnderItsOwnFocus) {
+  for (int command : {c::kNewChartView, c::kNewOutlineView, c::kNewTreemapView}) {
+    SCOPED_TRACE(command);
+    ClipboardTest t;
+    const int16_t root = t.document.spaces.root_index();
+    const int16_t a = t.space("Alpha", root);
+    t.space("Beta", a);
+    const int16_t gamma = t.space("Gamma", root);
+    t.host.open_view(command, command == c::kNewTreemapView ? root : gamma);
+    ViewFrame* view = as_view_frame(t.frame.workspace()->activeSubWindow());
+    ASSERT_NE(view, nullptr);
+    view->window()->setGeometry(0, 0, 480, 420);
+    QApplication::processEvents();
+    ASSERT_EQ(view->shown_space(), root);
+    view->view_pane()->go_to_space(a);
+    const std::optional<CopiedSpaces> copied = copy_spaces(t.document, a);
+    ASSERT_TRUE(put_writing_spaces(QGuiApplication::clipboard(), *copied, "Alpha"));
+    t.frame.command(c::kPaste);
+    // The copy follows Alpha among the root's children; the view keeps the root as its focus.
+    const std::vector<int16_t> children = t.document.spaces.children(root);
+    ASSERT_EQ(children.size(), 3u);
+    const int16_t pasted = children[1];
+    EXPECT_EQ(t.document.spaces.title_of(pasted), "Alpha");
+    EXPECT_EQ(view->selected_space(), pasted);
+    EXPECT_EQ(view->shown_space(), root);
+    EXPECT_FALSE(view->view_pane()->space_rect(pasted).isEmpty());
+    save_grab(*view->window(), QStringLiteral("clipboard_pasted_in_view_%1").arg(command));
+  }
 }
 
 }  // namespace

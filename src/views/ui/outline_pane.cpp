@@ -92,6 +92,7 @@ void OutlineClass::focus_on(int16_t space) {
 
 void OutlineClass::go_to_space(int16_t space) {
   if (!document().spaces.valid(space)) return;
+  lay_out_now_if_pending();
   if (!layout_.shown(space)) {
     frame_.set_focus(space);
     reset_states();

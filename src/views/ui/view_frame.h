@@ -334,6 +334,9 @@ class ViewPane : public QAbstractScrollArea, private DocumentObserver {
   // Lays the view out once the change under way is over: many changes, one layout. A kind
   // whose lay_out() calls layout_done() skips the waiting layout it made needless.
   void lay_out_soon();
+  // A change still waiting for its layout (a paste, say) is laid out at once: before going to
+  // a space, one not yet placed would be taken for one outside the view and become its focus.
+  void lay_out_now_if_pending();
   bool layout_pending() const { return layout_pending_; }
   void layout_done() { layout_pending_ = false; }
 

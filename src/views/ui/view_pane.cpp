@@ -89,6 +89,12 @@ void ViewPane::lay_out_soon() {
   });
 }
 
+void ViewPane::lay_out_now_if_pending() {
+  if (!layout_pending_) return;
+  layout_pending_ = false;
+  lay_out();
+}
+
 QPoint ViewPane::scroll_position() const {
   return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
 }
@@ -103,6 +109,7 @@ void ViewPane::focus_on(int16_t space) {
 
 void ViewPane::go_to_space(int16_t space) {
   if (!document().spaces.valid(space)) return;
+  lay_out_now_if_pending();
   frame_.set_selected(space);
   locate(space);
 }
