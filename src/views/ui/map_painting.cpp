@@ -230,8 +230,18 @@ void MapClass::paintEvent(QPaintEvent* event) {
 void MapClass::print_map() {
   Document& doc = document();
   const WaitCursor wait;
+  // The printed area takes in each box with its shadow, which reaches right and down past it.
   MapRect area;
-  for (const MapBox& box : impl_->layout.boxes()) area = unite(area, box.rect);
+  for (const MapBox& box : impl_->layout.boxes()) {
+    MapRect shadowed = box.rect;
+    if (doc.spaces.valid(box.space)) {
+      const int limit = map_shadow_limit(doc.spaces.record_at(box.space).text_length, box.title_strip);
+      const int depth = std::max(0, shadow_depth(box.rect.width(), box.rect.height(), limit));
+      shadowed.right += depth;
+      shadowed.bottom += depth;
+    }
+    area = unite(area, shadowed);
+  }
   for (const MapMiniature& miniature : impl_->layout.miniatures()) area = unite(area, miniature.rect);
   // The printer is released when the page goes, whatever happened.
   std::unique_ptr<PrintPage> page = host_.printer();

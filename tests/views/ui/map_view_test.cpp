@@ -689,6 +689,18 @@ TEST_F(MapViewTest, PrintingFitsTheShownBoxesOntoThePageAtOneScale) {
     EXPECT_LE(framed.right(), printable.right());
     EXPECT_LE(framed.bottom(), printable.bottom());
     EXPECT_EQ(page.pixelColor(9, 9), QColor(Qt::white));
+    // The shadows are printed whole: the last column and the last row drawn are shadow, not a
+    // box's frame with its shadow cut off by the edge of the printable rectangle.
+    const QColor shadow = row.name == std::string("monochrome")
+                              ? QColor(192, 192, 192)
+                              : QColor(document.options.colours[ColourRole::Shadow].r,
+                                       document.options.colours[ColourRole::Shadow].g,
+                                       document.options.colours[ColourRole::Shadow].b);
+    bool shadow_in_last_column = false, shadow_in_last_row = false;
+    for (int y = framed.top(); y <= framed.bottom(); ++y) shadow_in_last_column |= page.pixelColor(framed.right(), y) == shadow;
+    for (int x = framed.left(); x <= framed.right(); ++x) shadow_in_last_row |= page.pixelColor(x, framed.bottom()) == shadow;
+    EXPECT_TRUE(shadow_in_last_column);
+    EXPECT_TRUE(shadow_in_last_row);
     // The selected space's strip is highlighted in colour and left unfilled on two colours.
     const QColor strip = page.pixelColor(framed.left() + 20, framed.top() + 4);
     if (row.name == std::string("colour")) {
