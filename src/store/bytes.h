@@ -197,16 +197,21 @@ class ByteReader {
   bool failed_ = false;
 };
 
-// Appends big-endian values to a growing byte vector.
+// Appends values to a growing byte vector, big-endian unless made for little-endian data.
 class ByteWriter {
  public:
-  explicit ByteWriter(std::vector<uint8_t>& out) : out_(out) {}
+  explicit ByteWriter(std::vector<uint8_t>& out, ByteOrder order = ByteOrder::Big) : out_(out), order_(order) {}
   void u8(uint8_t v) { out_.push_back(v); }
-  void u16(uint16_t v) { put<2>([v](uint8_t* p) { store_u16_be(p, v); }); }
+  void u16(uint16_t v) {
+    put<2>([this, v](uint8_t* p) { order_ == ByteOrder::Big ? store_u16_be(p, v) : store_u16_le(p, v); });
+  }
   void s16(int16_t v) { u16(static_cast<uint16_t>(v)); }
-  void u32(uint32_t v) { put<4>([v](uint8_t* p) { store_u32_be(p, v); }); }
+  void u32(uint32_t v) {
+    put<4>([this, v](uint8_t* p) { order_ == ByteOrder::Big ? store_u32_be(p, v) : store_u32_le(p, v); });
+  }
   void s32(int32_t v) { u32(static_cast<uint32_t>(v)); }
   void bytes(const uint8_t* data, std::size_t count) { out_.insert(out_.end(), data, data + count); }
+  void bytes(std::span<const uint8_t> data) { out_.insert(out_.end(), data.begin(), data.end()); }
   void zeros(std::size_t count) { out_.insert(out_.end(), count, 0); }
   std::size_t size() const { return out_.size(); }
 
@@ -218,6 +223,7 @@ class ByteWriter {
     store(out_.data() + at);
   }
   std::vector<uint8_t>& out_;
+  ByteOrder order_;
 };
 
 }  // namespace qm

@@ -23,37 +23,18 @@ static_assert(kClipboardPathAt == kLinkRecordSize && kClipboardGuardAt == kClipb
 static_assert(kClipboardLinkEntrySize == kClipboardGuardAt + kMaxGuardField + 1,
               "the guard field holds the longest guard with its zero");
 
-// Little-endian appends, as every integer of the clipboard formats is written.
-class LittleWriter {
+// Little-endian appends, as every integer of the clipboard formats is written, with the
+// formats' counted strings and length-prefixed blocks.
+class LittleWriter : public ByteWriter {
  public:
-  explicit LittleWriter(std::vector<uint8_t>& out) : out_(out) {}
-  void u16(uint16_t v) {
-    const std::size_t at = grow(2);
-    store_u16_le(out_.data() + at, v);
-  }
-  void s16(int16_t v) { u16(static_cast<uint16_t>(v)); }
-  void u32(uint32_t v) {
-    const std::size_t at = grow(4);
-    store_u32_le(out_.data() + at, v);
-  }
-  void s32(int32_t v) { u32(static_cast<uint32_t>(v)); }
-  void bytes(std::span<const uint8_t> b) { out_.insert(out_.end(), b.begin(), b.end()); }
+  explicit LittleWriter(std::vector<uint8_t>& out) : ByteWriter(out, ByteOrder::Little) {}
+  using ByteWriter::bytes;
   template <std::size_t N>
   void counted(const CountedString<N>& s) { bytes(s.bytes); }
-  // A length-prefixed block.
   void block(std::span<const uint8_t> b) {
     u32(static_cast<uint32_t>(b.size()));
     bytes(b);
   }
-  void zeros(std::size_t n) { out_.insert(out_.end(), n, 0); }
-
- private:
-  std::size_t grow(std::size_t n) {
-    const std::size_t at = out_.size();
-    out_.resize(at + n);
-    return at;
-  }
-  std::vector<uint8_t>& out_;
 };
 
 template <std::size_t N>
